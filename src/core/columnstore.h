@@ -1,0 +1,107 @@
+#pragma once
+
+#include "money.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <vector>
+
+namespace pk {
+
+// How a result-set column keeps and hands out its values.
+enum class FieldKind {
+    Integer,
+    Bit,      // 0 or 1, handed out as int
+    Double,
+    Money,    // handed out as pk::Money
+    Text,
+    DateTime, // handed out as QDateTime (local time)
+    Bytes,
+};
+
+// Row-to-entry indexes stored in the narrowest width that holds the largest entry,
+// so that a flag or a unit name costs one byte per row.
+class IndexVector
+{
+public:
+    quint32 at(size_t row) const;
+    void set(size_t row, quint32 value);
+    void push_back(quint32 value);
+    size_t size() const { return m_size; }
+    void reserve(size_t rows) { m_bytes.reserve(rows * m_width); }
+    size_t memoryUsage() const { return m_bytes.capacity(); }
+
+private:
+    void widen(int width);
+
+    std::vector<std::uint8_t> m_bytes;
+    size_t m_size = 0;
+    int m_width = 1;
+};
+
+// One column of a cached result set: a dictionary of the distinct values and, per row,
+// the number of its entry (0 for NULL). Columns with few distinct values (flags, units,
+// types, zero prices) store each row in a byte or two; columns whose values are nearly
+// all different (codes, names) stop looking for duplicates while loading.
+class ColumnStore
+{
+public:
+    explicit ColumnStore(FieldKind kind);
+
+    FieldKind kind() const { return m_kind; }
+    size_t rowCount() const { return m_index.size(); }
+    size_t entryCount() const;
+
+    // Appends a row while loading; the value is converted to the column's kind.
+    void appendLoaded(const QVariant &value);
+    // Ends loading: the look-up table used to find duplicates is released.
+    void finishLoading();
+    // Appends or changes a row after loading (no duplicate search).
+    void appendRow(const QVariant &value);
+    void setRow(size_t row, const QVariant &value);
+
+    bool isNull(size_t row) const { return m_index.at(row) == 0; }
+    QVariant value(size_t row) const;
+    quint32 entryOf(size_t row) const { return m_index.at(row); }
+    QVariant entryValue(quint32 entry) const; // entry 0 is NULL
+    QStringView entryText(quint32 entry) const;
+    double entryNumber(quint32 entry) const; // Integer, Bit, Double, Money, DateTime (msecs)
+
+    // Converts a value to what this column would store, or a null QVariant.
+    QVariant normalized(const QVariant &value) const;
+    // The value handed out for a stored one (Money, QDateTime, int for bits ...).
+    QVariant toOutward(const QVariant &stored) const;
+    // Only a column that holds nothing but NULLs may change its kind (used while the kind
+    // of a computed column is still being guessed from its first value).
+    void retype(FieldKind kind);
+
+    size_t memoryUsage() const;
+
+private:
+    quint32 addEntry(const QVariant &normalized);
+    quint32 findOrAddEntry(const QVariant &normalized);
+    size_t hashOf(quint32 entry) const;
+    size_t hashOfValue(const QVariant &normalized) const;
+    bool entryEquals(quint32 entry, const QVariant &normalized) const;
+    void rehash(size_t slotCount);
+
+    FieldKind m_kind;
+    // Dictionary: entry n (n >= 1) is element n - 1 of the vector of the kind.
+    std::vector<qint64> m_ints;     // Integer, Bit, Money units, DateTime msecs since epoch
+    std::vector<double> m_doubles;
+    QString m_textArena;
+    std::vector<quint32> m_textStarts; // entry n spans [starts[n-1], starts[n]) in the arena
+    std::vector<QByteArray> m_bytes;
+    IndexVector m_index;
+
+    // Open-addressing table of entry numbers, used only while loading.
+    std::vector<quint32> m_slots;
+    size_t m_slotsUsed = 0;
+    bool m_deduplicating = true;
+};
+
+} // namespace pk

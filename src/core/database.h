@@ -1,0 +1,95 @@
+#pragma once
+
+#include "dberror.h"
+#include "sqldialect.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace pk {
+
+// Where the database is, parsed from a URL:
+//   sqlite:PATH                                   an embedded database file (":memory:" for a scratch one)
+//   postgresql://user[:password]@host[:port]/db   a server; a percent-encoded absolute
+//                                                 path as host names a Unix-socket folder
+struct DatabaseUrl
+{
+    Engine engine = Engine::SQLite;
+    QString path;
+    QString host;
+    int port = -1;
+    QString user;
+    QString password;
+    QString databaseName;
+
+    static std::optional<DatabaseUrl> parse(const QString &url, QString *error = nullptr);
+    enum class Password { Omitted, Included };
+    // The URL again; by default without the password, so that it can be shown or logged.
+    QString toString(Password password = Password::Omitted) const;
+};
+
+// One connection to the shared database. Every statement is prepared and takes its
+// values as bound parameters; failures raise DbError, classified by native error code.
+class Database
+{
+public:
+    // Opens the connection; throws DbError (kind Connection) when the database cannot be reached.
+    static std::unique_ptr<Database> open(const QString &url);
+    static std::unique_ptr<Database> open(const DatabaseUrl &url);
+    ~Database();
+
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const SqlDialect &dialect() const { return *m_dialect; }
+    Engine engine() const { return m_dialect->engine(); }
+    const DatabaseUrl &url() const { return m_url; }
+    QSqlDatabase connection() const;
+
+    // Runs a statement with positional ("?") or named (":name") parameters.
+    QSqlQuery exec(const QString &sql, const QVariantList &params = {}) const;
+    QSqlQuery exec(const QString &sql, const QVariantMap &params) const;
+    // Prepares a statement for running many times through run().
+    QSqlQuery prepare(const QString &sql) const;
+    void run(QSqlQuery &prepared, const QVariantList &params) const;
+
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {}) const;
+    bool exists(const QString &sql, const QVariantList &params = {}) const;
+    // Runs an INSERT, UPDATE or DELETE and returns the number of rows it changed.
+    int execute(const QString &sql, const QVariantList &params = {}) const;
+
+    // Column names of a table as the database reports them (cached).
+    QStringList tableColumns(const QString &table) const;
+    bool hasTable(const QString &table) const;
+    QString quote(const QString &identifier) const; // throws DbError for a name that is not a plain identifier
+
+    // Transaction state, kept for Transaction guards.
+    int transactionDepth() const { return m_transactionDepth; }
+
+private:
+    friend class Transaction;
+    Database(const DatabaseUrl &url, std::unique_ptr<SqlDialect> dialect, QString connectionName);
+
+    void bindAll(QSqlQuery &query, const QVariantList &params) const;
+    [[noreturn]] void fail(const QSqlQuery &query, const QString &sql) const;
+
+    DatabaseUrl m_url;
+    std::unique_ptr<SqlDialect> m_dialect;
+    QString m_connectionName;
+    mutable QHash<QString, QStringList> m_columnCache;
+
+    int m_transactionDepth = 0;
+    bool m_rollbackOnly = false;
+    std::vector<std::function<void()>> m_onCommit;
+};
+
+} // namespace pk

@@ -1,0 +1,172 @@
+#include "money.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace pk {
+
+namespace {
+
+qint64 roundHalfAwayFromZero(double value)
+{
+    return qint64(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5));
+}
+
+constexpr qint64 powerOfTen(int exponent)
+{
+    qint64 result = 1;
+    for (int i = 0; i < exponent; ++i)
+        result *= 10;
+    return result;
+}
+
+} // namespace
+
+namespace {
+
+// Lets QVariant::toDouble() and toString() read an amount, as generic code (sums,
+// exports, editors) does with any number.
+const bool conversionsRegistered = [] {
+    QMetaType::registerConverter<Money, double>(&Money::toDouble);
+    QMetaType::registerConverter<Money, QString>(&Money::toPlainString);
+    return true;
+}();
+
+} // namespace
+
+Money Money::fromDouble(double value)
+{
+    // Going through the shortest decimal text avoids 0.285 * 10000 = 2849.9999... surprises.
+    if (auto parsed = parse(QString::number(value, 'g', 17)))
+        return *parsed;
+    return fromUnits(roundHalfAwayFromZero(value * Scale));
+}
+
+std::optional<Money> Money::parse(QStringView text)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+
+    bool negative = false;
+    if (text.front() == u'-' || text.front() == u'+') {
+        negative = text.front() == u'-';
+        text = text.mid(1);
+    }
+
+    // Scientific notation comes from QString::number(double, 'g'); expand it by hand.
+    int exponent = 0;
+    if (const qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive); e >= 0) {
+        bool ok = false;
+        exponent = text.mid(e + 1).toInt(&ok);
+        if (!ok || std::abs(exponent) > 30)
+            return std::nullopt;
+        text = text.left(e);
+    }
+
+    QString digits;
+    int pointPosition = -1;
+    for (QChar c : text) {
+        if (c == u'.') {
+            if (pointPosition >= 0)
+                return std::nullopt;
+            pointPosition = int(digits.size());
+        } else if (c.isDigit() && c.unicode() < 128) {
+            digits.append(c);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits.isEmpty())
+        return std::nullopt;
+    if (pointPosition < 0)
+        pointPosition = int(digits.size());
+    pointPosition += exponent;
+
+    // Integer part and the first five decimals (the fifth decides rounding).
+    qint64 units = 0;
+    int roundingDigit = 0;
+    const int wanted = pointPosition + Decimals;
+    for (int i = 0; i <= wanted; ++i) {
+        const int d = (i >= 0 && i < digits.size()) ? digits.at(i).digitValue() : 0;
+        if (i == wanted) {
+            roundingDigit = d;
+            break;
+        }
+        if (units > (std::numeric_limits<qint64>::max() - d) / 10)
+            return std::nullopt;
+        units = units * 10 + d;
+    }
+    if (roundingDigit >= 5) {
+        if (units == std::numeric_limits<qint64>::max())
+            return std::nullopt;
+        ++units;
+    }
+    return fromUnits(negative ? -units : units);
+}
+
+std::optional<Money> Money::fromVariant(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return fromUnits(value.toLongLong() * Scale);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(value.toDouble());
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return parse(value.toString());
+    case QMetaType::Bool:
+        return fromUnits(value.toBool() ? Scale : 0);
+    default:
+        if (value.metaType() == QMetaType::fromType<Money>())
+            return value.value<Money>();
+        return std::nullopt;
+    }
+}
+
+Money Money::rounded(int decimals) const
+{
+    decimals = std::clamp(decimals, 0, Decimals);
+    const qint64 step = powerOfTen(Decimals - decimals);
+    const qint64 magnitude = m_units < 0 ? -m_units : m_units;
+    const qint64 roundedMagnitude = (magnitude + step / 2) / step * step;
+    return fromUnits(m_units < 0 ? -roundedMagnitude : roundedMagnitude);
+}
+
+QString Money::toString(int decimals) const
+{
+    decimals = std::clamp(decimals, 0, Decimals);
+    const qint64 units = rounded(decimals).units();
+    const qint64 magnitude = units < 0 ? -units : units;
+    QString result = QString::number(magnitude / Scale);
+    if (decimals > 0) {
+        const qint64 fraction = (magnitude % Scale) / powerOfTen(Decimals - decimals);
+        result += u'.' + QString::number(fraction).rightJustified(decimals, u'0');
+    }
+    return units < 0 ? u'-' + result : result;
+}
+
+QString Money::toPlainString() const
+{
+    QString text = toString(Decimals);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text == u"-0" ? QStringLiteral("0") : text;
+}
+
+Money Money::multipliedBy(double factor) const
+{
+    return fromDouble(toDouble() * factor);
+}
+
+} // namespace pk

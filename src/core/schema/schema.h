@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pk {
+class Database;
+class SqlDialect;
+}
+
+namespace pk::schema {
+
+enum class ColumnType {
+    Identity, // auto-increment integer row key
+    Integer,
+    Text,     // text with a maximum length in characters
+    Memo,     // text without a limit
+    Bit,      // 0 or 1
+    Money,    // exact to four decimals
+    Decimal,  // rates and factors, four decimals
+    Float,    // quantities
+    DateTime,
+    Blob,
+};
+
+// What happens to referencing rows when the referenced row goes: Restrict refuses the
+// change (the usual case: a used code can neither be deleted nor renamed); Cascade
+// removes rows that only exist for their owner, such as its stock lines.
+enum class RefAction { Restrict, Cascade };
+
+struct Column
+{
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int size = 0;
+    bool notNull = false;
+    QVariant defaultValue;
+    int since = 1;
+};
+
+struct ForeignKey
+{
+    QString column;
+    QString refTable;
+    QString refColumn;
+    RefAction onDelete = RefAction::Restrict;
+};
+
+struct Table
+{
+    QString name;
+    int since = 1;
+    QList<Column> columns;
+    QList<QStringList> uniques;
+    QList<QStringList> indexes;
+    QList<ForeignKey> foreignKeys;
+    QStringList checks;
+
+    const Column *column(QStringView columnName) const;
+    const Column *identity() const;
+};
+
+// Fluent declaration of one table; column modifiers apply to the column declared last.
+class TableBuilder
+{
+public:
+    explicit TableBuilder(Table &table) : m_table(table) {}
+
+    TableBuilder &identity(const QString &name = QStringLiteral("Aut_ID"));
+    TableBuilder &text(const QString &name, int size);
+    TableBuilder &memo(const QString &name);
+    TableBuilder &integer(const QString &name);
+    TableBuilder &bit(const QString &name);
+    TableBuilder &money(const QString &name);
+    TableBuilder &decimal(const QString &name);
+    TableBuilder &floating(const QString &name);
+    TableBuilder &dateTime(const QString &name);
+    TableBuilder &blob(const QString &name);
+    // A business code: required text, unique in its table.
+    TableBuilder &code(const QString &name, int size);
+
+    TableBuilder &required();
+    TableBuilder &unique();
+    TableBuilder &defaultsTo(const QVariant &value);
+    TableBuilder &since(int version);
+    TableBuilder &references(const QString &table, const QString &column, RefAction onDelete = RefAction::Restrict);
+
+    TableBuilder &uniqueTogether(const QStringList &columns);
+    TableBuilder &index(const QStringList &columns);
+    TableBuilder &check(const QString &expression);
+
+private:
+    TableBuilder &add(const QString &name, ColumnType type, int size = 0);
+    Column &last();
+
+    Table &m_table;
+};
+
+// Work a version needs beyond creating its tables and columns, such as initial rows.
+using MigrationStep = std::function<void(Database &)>;
+
+// The database design of the whole program: every table, column, key and reference,
+// each with the schema version that introduced it. DDL for both engines and the
+// upgrade path between versions are derived from it.
+class Schema
+{
+public:
+    static const Schema &instance();
+
+    int version() const { return m_version; }
+    QList<const Table *> tables() const;
+    const Table *table(QStringView name) const;
+    // The column of that name in the first table that has one; result sets of joins use
+    // it to know the type of a column whose table they do not name.
+    const Column *anyColumn(QStringView columnName) const;
+
+    // Statements that create a table with its keys, references and indexes.
+    QStringList createStatements(const Table &table, const SqlDialect &dialect) const;
+    QString columnDefinition(const Column &column, const SqlDialect &dialect) const;
+    // Statements that bring a database from `version - 1` to `version` (tables and columns only).
+    QStringList upgradeStatements(int version, const SqlDialect &dialect) const;
+    const QList<MigrationStep> stepsOf(int version) const;
+
+    // Declaration interface, used while the schema is being built.
+    TableBuilder define(const QString &name, int since = 1);
+    void addStep(int version, MigrationStep step);
+    void setVersion(int version) { m_version = version; }
+
+private:
+    int m_version = 1;
+    std::vector<std::unique_ptr<Table>> m_tables; // stable addresses for the builders
+    QList<std::pair<int, MigrationStep>> m_steps;
+};
+
+// Declarations, one function per group of tables.
+void declareFrameworkTables(Schema &schema);
+void declareDictionaryTables(Schema &schema);
+void declareGoodsTables(Schema &schema);
+void declareStockTables(Schema &schema);
+void declareHostTables(Schema &schema);
+void declareInitialData(Schema &schema);
+
+} // namespace pk::schema

@@ -1,0 +1,70 @@
+#include "schema.h"
+
+namespace pk::schema {
+
+// Stock per store and goods item, and the tables of the host's other modules that
+// the module reads to decide whether a store, a code or an opening stock may change.
+void declareStockTables(Schema &schema)
+{
+    // One row per store and goods item. The rows are removed together with their store
+    // or goods item; any other reference to the store or the goods still refuses the delete.
+    schema.define(QStringLiteral("S_InitStoreGoodsSum"))
+        .identity()
+        .text(QStringLiteral("StoreID"), 10).required()
+        .references(QStringLiteral("B_Store"), QStringLiteral("StoreID"), RefAction::Cascade)
+        .text(QStringLiteral("G_ID"), 20).required()
+        .references(QStringLiteral("B_Goods"), QStringLiteral("G_ID"), RefAction::Cascade)
+        .floating(QStringLiteral("Init_Sum"))
+        .money(QStringLiteral("Price"))
+        .uniqueTogether({QStringLiteral("StoreID"), QStringLiteral("G_ID")});
+
+    auto stock = schema.define(QStringLiteral("S_StoreGoodsSum"));
+    stock.identity()
+        .text(QStringLiteral("StoreID"), 10).required()
+        .references(QStringLiteral("B_Store"), QStringLiteral("StoreID"), RefAction::Cascade)
+        .text(QStringLiteral("G_ID"), 20).required()
+        .references(QStringLiteral("B_Goods"), QStringLiteral("G_ID"), RefAction::Cascade)
+        .floating(QStringLiteral("S_Sum"))
+        .money(QStringLiteral("Price"));
+    for (int i = 1; i <= 5; ++i)
+        stock.floating(QStringLiteral("cal%1sum").arg(i));
+    stock.uniqueTogether({QStringLiteral("StoreID"), QStringLiteral("G_ID")});
+
+    // Month-end closes: any row freezes the opening stock.
+    schema.define(QStringLiteral("S_EndMonthCurse"))
+        .identity()
+        .dateTime(QStringLiteral("E_Date")).required()
+        .text(QStringLiteral("E_Man"), 20);
+
+    schema.define(QStringLiteral("P_Machine"))
+        .identity()
+        .code(QStringLiteral("M_ID"), 10)
+        .text(QStringLiteral("M_Name"), 30).required()
+        .text(QStringLiteral("StoreID"), 10).required().references(QStringLiteral("B_Store"), QStringLiteral("StoreID"))
+        .bit(QStringLiteral("is_Cite"))
+        .text(QStringLiteral("PosID"), 50)
+        .integer(QStringLiteral("O_ID"))
+        .integer(QStringLiteral("PAut_ID"))
+        .memo(QStringLiteral("Remark"));
+
+    // Other stock receipts and issues, written by the documents module.
+    schema.define(QStringLiteral("D_StoreOtherInOut"))
+        .identity()
+        .code(QStringLiteral("D_ID"), 20)
+        .dateTime(QStringLiteral("D_Date"))
+        .text(QStringLiteral("BIO_ID"), 10).references(QStringLiteral("B_InOutStoreType"), QStringLiteral("IO_ID"))
+        .text(QStringLiteral("StoreID"), 10).references(QStringLiteral("B_Store"), QStringLiteral("StoreID"))
+        .text(QStringLiteral("Remark"), 100);
+
+    // Fund journals, written by the cash module; they make an expense item "used".
+    for (const char *journal : {"C_FundInComeDetail", "C_FundPayOutDetail"})
+        schema.define(QString::fromLatin1(journal))
+            .identity()
+            .text(QStringLiteral("F_ID"), 20).required()
+            .dateTime(QStringLiteral("F_Date"))
+            .text(QStringLiteral("FateID"), 20).references(QStringLiteral("B_FateItem"), QStringLiteral("FateID"))
+            .money(QStringLiteral("F_Money"))
+            .text(QStringLiteral("Remark"), 100);
+}
+
+} // namespace pk::schema

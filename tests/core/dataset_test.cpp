@@ -1,0 +1,342 @@
+#include "support/testdatabase.h"
+
+#include "core/dataset.h"
+#include "core/transaction.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace pk;
+
+namespace {
+
+class DatasetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db().execute(QStringLiteral("INSERT INTO B_Bank (B_ID, B_Name, B_Addr, MoneySum) VALUES "
+                                    "('002', '工商银行', '6222 0001', 100.5), ('003', '农业银行', NULL, 0), ('004', '建设银行', NULL, 7)"));
+        banks.setUpdateTable(QStringLiteral("B_Bank"));
+        openBanks();
+    }
+
+    Database &db() { return scratch.db(); }
+    void openBanks() { banks.open(QStringLiteral("SELECT * FROM B_Bank ORDER BY B_ID")); }
+
+    QStringList column(const QString &field)
+    {
+        QStringList values;
+        const int f = banks.fieldIndex(field);
+        for (int r = 0; r < banks.rowCount(); ++r)
+            values << banks.valueAt(r, f).toString();
+        return values;
+    }
+
+    QString storedName(const QString &id)
+    {
+        return db().scalar(QStringLiteral("SELECT B_Name FROM B_Bank WHERE B_ID = ?"), {id}).toString();
+    }
+
+    test::ScratchDatabase scratch;
+    Dataset banks{scratch.db()};
+};
+
+DbError errorOf(const std::function<void()> &statement)
+{
+    try {
+        statement();
+    } catch (const DbError &e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error";
+    return DbError(DbErrorKind::Other, StatementKind::Other, QString());
+}
+
+} // namespace
+
+TEST_F(DatasetTest, FieldsAreFoundWithoutRegardToCaseAndTypedFromTheSchema)
+{
+    ASSERT_EQ(banks.rowCount(), 4);
+    EXPECT_EQ(banks.fieldIndex(u"b_name"), banks.fieldIndex(u"B_NAME"));
+    EXPECT_EQ(banks.fieldName(banks.fieldIndex(u"b_name")), QStringLiteral("B_Name"));
+    EXPECT_EQ(banks.fieldKind(banks.fieldIndex(u"MoneySum")), FieldKind::Money);
+    EXPECT_EQ(banks.fieldSize(banks.fieldIndex(u"B_Name")), 20);
+    EXPECT_EQ(banks.currentRow(), 0);
+    EXPECT_EQ(banks.value(u"B_ID").toString(), QStringLiteral("001"));
+    ASSERT_TRUE(banks.next());
+    EXPECT_EQ(banks.value(u"moneysum").value<Money>(), *Money::parse(u"100.5"));
+    EXPECT_TRUE(banks.isNull(u"Remark"));
+    EXPECT_TRUE(banks.last());
+    EXPECT_FALSE(banks.next());
+    EXPECT_TRUE(banks.atLast());
+
+    // Computed columns of a join take their type from their values.
+    Dataset joined(db());
+    joined.open(QStringLiteral("SELECT W.W_ID, W.WRate * 2 AS Twice, B.B_Name AS AccountName "
+                               "FROM B_KuanWay W LEFT JOIN B_Bank B ON W.B_ID = B.B_ID ORDER BY W.W_ID"));
+    EXPECT_EQ(joined.fieldKind(joined.fieldIndex(u"Twice")), FieldKind::Double);
+    EXPECT_DOUBLE_EQ(joined.value(u"twice").toDouble(), 2.0);
+    EXPECT_EQ(joined.value(u"AccountName").toString(), QStringLiteral("现金"));
+}
+
+TEST_F(DatasetTest, PendingChangesFollowTheEditCycle)
+{
+    EXPECT_FALSE(banks.hasPendingChanges());
+    banks.setValue(u"B_Name", QStringLiteral("现金帐户"));
+    EXPECT_EQ(banks.state(), Dataset::State::Edit);
+    EXPECT_TRUE(banks.isModified());
+    EXPECT_TRUE(banks.hasPendingChanges());
+
+    banks.cancel();
+    EXPECT_EQ(banks.value(u"B_Name").toString(), QStringLiteral("现金"));
+    EXPECT_FALSE(banks.hasPendingChanges());
+
+    banks.edit();
+    EXPECT_TRUE(banks.hasPendingChanges()) << "editing counts even before a change";
+    banks.setValue(u"B_Name", QStringLiteral("现金帐户"));
+    banks.post();
+    EXPECT_EQ(banks.state(), Dataset::State::Browse);
+    EXPECT_FALSE(banks.isModified());
+    EXPECT_EQ(banks.updateStatus(), Dataset::UpdateStatus::Modified);
+    EXPECT_TRUE(banks.hasPendingChanges()) << "posted but not written";
+    EXPECT_EQ(storedName(QStringLiteral("001")), QStringLiteral("现金"));
+
+    banks.applyUpdates();
+    EXPECT_FALSE(banks.hasPendingChanges());
+    EXPECT_FALSE(banks.hasCachedUpdates());
+    EXPECT_EQ(storedName(QStringLiteral("001")), QStringLiteral("现金帐户"));
+}
+
+TEST_F(DatasetTest, AppendedRowsGetDefaultsFromHandlersAndIdentityFromTheDatabase)
+{
+    QObject::connect(&banks, &Dataset::newRecord, [this] { banks.setValue(u"B_ID", QStringLiteral("005")); });
+    QSignalSpy inserted(&banks, &Dataset::rowInserted);
+    banks.append();
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(banks.state(), Dataset::State::Insert);
+    EXPECT_EQ(banks.currentRow(), 4);
+    EXPECT_TRUE(banks.isNull(u"Aut_ID"));
+    banks.setValue(u"B_Name", QStringLiteral("招商银行"));
+    banks.post();
+    EXPECT_EQ(banks.updateStatus(), Dataset::UpdateStatus::Inserted);
+
+    banks.applyUpdates();
+    EXPECT_FALSE(banks.isNull(u"Aut_ID"));
+    EXPECT_EQ(banks.value(u"Aut_ID").toInt(),
+              db().scalar(QStringLiteral("SELECT Aut_ID FROM B_Bank WHERE B_ID = '005'")).toInt());
+    EXPECT_EQ(banks.value(u"MoneySum").value<Money>(), Money()) << "the column default comes back";
+    EXPECT_EQ(banks.updateStatus(), Dataset::UpdateStatus::Unmodified);
+}
+
+TEST_F(DatasetTest, ANewRecordHandlerMayRefuseTheAppend)
+{
+    QObject::connect(&banks, &Dataset::newRecord, [this] { banks.cancel(); });
+    banks.setCurrentRow(2);
+    banks.append();
+    EXPECT_EQ(banks.state(), Dataset::State::Browse);
+    EXPECT_EQ(banks.rowCount(), 4);
+    EXPECT_FALSE(banks.hasCachedUpdates());
+    EXPECT_EQ(banks.currentRow(), 2) << "back on the row that was current before";
+}
+
+TEST_F(DatasetTest, AFailedWriteLeavesEveryCachedChangeForCorrection)
+{
+    banks.setValue(u"B_Name", QStringLiteral("库存现金"));
+    banks.post();
+    banks.append();
+    banks.setValue(u"B_ID", QStringLiteral("006"));
+    banks.setValue(u"B_Name", QStringLiteral("交通银行"));
+    banks.append();
+    banks.setValue(u"B_ID", QStringLiteral("002")); // taken
+    banks.setValue(u"B_Name", QStringLiteral("中国银行"));
+    banks.post();
+
+    const DbError error = errorOf([this] { banks.applyUpdates(); });
+    EXPECT_EQ(error.kind(), DbErrorKind::DuplicateKey);
+    EXPECT_EQ(saveErrorMessage(error), QStringLiteral("编号---重复！ 请重新输入！！！"));
+    EXPECT_EQ(storedName(QStringLiteral("001")), QStringLiteral("现金")) << "nothing is half-written";
+    EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM B_Bank WHERE B_ID = '006'")));
+    EXPECT_EQ(banks.rowCount(), 6);
+    EXPECT_EQ(banks.updateStatus(), Dataset::UpdateStatus::Inserted);
+    EXPECT_TRUE(banks.isNull(u"Aut_ID"));
+
+    banks.setValue(u"B_ID", QStringLiteral("007"));
+    banks.applyUpdates();
+    EXPECT_EQ(storedName(QStringLiteral("001")), QStringLiteral("库存现金"));
+    EXPECT_EQ(storedName(QStringLiteral("006")), QStringLiteral("交通银行"));
+    EXPECT_EQ(storedName(QStringLiteral("007")), QStringLiteral("中国银行"));
+    EXPECT_FALSE(banks.hasCachedUpdates());
+}
+
+TEST_F(DatasetTest, DeletesAreWrittenOrCancelledWithTheRest)
+{
+    banks.setCurrentRow(1);
+    banks.setValue(u"B_Name", QStringLiteral("改名"));
+    banks.post();
+    banks.deleteCurrent();
+    EXPECT_EQ(banks.rowCount(), 3);
+    banks.setCurrentRow(2);
+    banks.deleteCurrent();
+    EXPECT_EQ(column(QStringLiteral("B_ID")), (QStringList{"001", "003"}));
+
+    banks.cancelUpdates();
+    EXPECT_EQ(column(QStringLiteral("B_ID")), (QStringList{"001", "002", "003", "004"}));
+    EXPECT_EQ(column(QStringLiteral("B_Name")).at(1), QStringLiteral("工商银行"));
+
+    banks.setCurrentRow(1);
+    banks.deleteCurrent();
+    banks.applyUpdates();
+    EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM B_Bank WHERE B_ID = '002'")));
+
+    // A row still used elsewhere is refused and comes back when the changes are cancelled.
+    banks.first();
+    banks.deleteCurrent();
+    const DbError inUse = errorOf([this] { banks.applyUpdates(); });
+    EXPECT_EQ(deleteErrorMessage(inUse), QStringLiteral("该数据已经发生了业务所以不能删除！！！"));
+    banks.cancelUpdates();
+    EXPECT_EQ(column(QStringLiteral("B_ID")).first(), QStringLiteral("001"));
+
+    banks.first();
+    banks.setValue(u"B_ID", QStringLiteral("099"));
+    EXPECT_EQ(saveErrorMessage(errorOf([this] { banks.applyUpdates(); })), QStringLiteral("发生了业务，编号不可以修改"));
+}
+
+TEST_F(DatasetTest, TextTooLongIsRefusedBeforeAnythingIsWritten)
+{
+    banks.setValue(u"B_Name", QStringLiteral("现金一"));
+    banks.post();
+    banks.append();
+    banks.setValue(u"B_ID", QStringLiteral("008"));
+    banks.setValue(u"B_Name", QString(21, u'长'));
+    const DbError error = errorOf([this] { banks.applyUpdates(); });
+    EXPECT_EQ(error.kind(), DbErrorKind::InvalidValue);
+    EXPECT_TRUE(error.text().contains(QStringLiteral("B_Name")));
+    EXPECT_TRUE(error.text().contains(QStringLiteral("20")));
+    EXPECT_EQ(storedName(QStringLiteral("001")), QStringLiteral("现金"));
+}
+
+TEST_F(DatasetTest, LeavingAChangedRowPostsItBeforeBeforeScroll)
+{
+    bool pendingSeen = false;
+    Dataset::State stateSeen = Dataset::State::Inactive;
+    QObject::connect(&banks, &Dataset::beforeScroll, [&] {
+        pendingSeen = banks.hasPendingChanges();
+        stateSeen = banks.state();
+        if (pendingSeen)
+            banks.applyUpdates(); // as a form does when the user answers "yes"
+    });
+    QSignalSpy moved(&banks, &Dataset::currentChanged);
+    banks.setValue(u"B_Name", QStringLiteral("备用金"));
+    banks.setCurrentRow(2);
+    EXPECT_TRUE(pendingSeen);
+    EXPECT_EQ(stateSeen, Dataset::State::Browse);
+    EXPECT_EQ(banks.currentRow(), 2);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(storedName(QStringLiteral("001")), QStringLiteral("备用金"));
+
+    // An append that was never changed is simply dropped when the user moves away.
+    banks.append();
+    banks.setCurrentRow(0);
+    EXPECT_EQ(banks.rowCount(), 4);
+    EXPECT_FALSE(banks.hasCachedUpdates());
+}
+
+TEST_F(DatasetTest, SortsByCollationWithNullsFirstAndBackToTheReadOrder)
+{
+    db().execute(QStringLiteral("UPDATE B_Bank SET B_Addr = ? WHERE B_ID = ?"), {QStringLiteral("中山路"), QStringLiteral("003")});
+    db().execute(QStringLiteral("UPDATE B_Bank SET B_Addr = ? WHERE B_ID = ?"), {QStringLiteral("北京路"), QStringLiteral("004")});
+    db().execute(QStringLiteral("UPDATE B_Bank SET B_Addr = ? WHERE B_ID = ?"), {QStringLiteral("安定门"), QStringLiteral("002")});
+    openBanks();
+    banks.setCurrentRow(2); // 003
+    banks.setSort(QStringLiteral("B_Addr"));
+    EXPECT_EQ(column(QStringLiteral("B_ID")), (QStringList{"001", "002", "004", "003"})) << "NULL, 安, 北, 中";
+    EXPECT_EQ(banks.value(u"B_ID").toString(), QStringLiteral("003")) << "the current row stays current";
+    banks.setSort(QStringLiteral("B_Addr DESC"));
+    EXPECT_EQ(column(QStringLiteral("B_ID")), (QStringList{"003", "004", "002", "001"}));
+    banks.setSort(QStringLiteral("moneysum desc"));
+    EXPECT_EQ(column(QStringLiteral("B_ID")), (QStringList{"002", "004", "001", "003"}));
+    banks.setSort(QString());
+    EXPECT_EQ(column(QStringLiteral("B_ID")), (QStringList{"001", "002", "003", "004"}));
+    EXPECT_THROW(banks.setSort(QStringLiteral("NoSuchField")), std::out_of_range);
+    EXPECT_EQ(banks.sort(), QString());
+}
+
+TEST_F(DatasetTest, FiltersMatchUserTextLiterallyWithoutRegardToCase)
+{
+    db().execute(QStringLiteral("INSERT INTO B_Bank (B_ID, B_Name) VALUES ('010', 'Ab%c'), ('011', 'abXc'), ('012', 'ABC银行')"));
+    openBanks();
+    using Match = FilterTerm::Match;
+    banks.setFilter(RowFilter::single({QStringLiteral("B_Name"), Match::Contains, QStringLiteral("b%")}));
+    EXPECT_EQ(column(QStringLiteral("B_ID")), QStringList{"010"});
+    banks.setFilter(RowFilter::single({QStringLiteral("b_name"), Match::StartsWith, QStringLiteral("AB")}));
+    EXPECT_EQ(column(QStringLiteral("B_ID")), (QStringList{"010", "011", "012"}));
+    banks.setFilter(RowFilter::single({QStringLiteral("B_Name"), Match::EndsWith, QStringLiteral("银行")})
+                        .orElse({QStringLiteral("B_ID"), Match::Equals, QStringLiteral("011")}));
+    EXPECT_EQ(column(QStringLiteral("B_ID")), (QStringList{"002", "003", "004", "011", "012"}));
+    banks.setFilter(RowFilter::single({QStringLiteral("MoneySum"), Match::Equals, 7}));
+    EXPECT_EQ(column(QStringLiteral("B_ID")), QStringList{"004"});
+    banks.clearFilter();
+    EXPECT_EQ(banks.rowCount(), 7);
+}
+
+TEST_F(DatasetTest, LocateMovesToTheFirstMatch)
+{
+    QSignalSpy moved(&banks, &Dataset::currentChanged);
+    EXPECT_TRUE(banks.locate(u"B_ID", QStringLiteral("003")));
+    EXPECT_EQ(banks.currentRow(), 2);
+    EXPECT_TRUE(banks.locate(u"b_name", QStringLiteral("建设"), true));
+    EXPECT_EQ(banks.value(u"B_ID").toString(), QStringLiteral("004"));
+    EXPECT_FALSE(banks.locate(u"B_ID", QStringLiteral("999")));
+    EXPECT_EQ(banks.currentRow(), 3);
+    EXPECT_EQ(moved.count(), 2);
+}
+
+TEST_F(DatasetTest, ChangesWrittenInsideAFailedOuterTransactionStayCached)
+{
+    banks.setValue(u"B_Name", QStringLiteral("零钱"));
+    {
+        Transaction outer(db());
+        db().execute(QStringLiteral("INSERT INTO B_Store (StoreID, S_Name) VALUES ('09', '临时仓')"));
+        banks.applyUpdates();
+        // the command fails after the write: the guard rolls everything back
+    }
+    EXPECT_EQ(storedName(QStringLiteral("001")), QStringLiteral("现金"));
+    EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM B_Store")));
+    EXPECT_EQ(banks.updateStatus(), Dataset::UpdateStatus::Modified);
+    banks.applyUpdates();
+    EXPECT_EQ(storedName(QStringLiteral("001")), QStringLiteral("零钱"));
+}
+
+TEST_F(DatasetTest, ARowRemovedByAnotherUserIsReportedNotOverwritten)
+{
+    auto otherPc = scratch.connectAgain();
+    otherPc->execute(QStringLiteral("DELETE FROM B_Bank WHERE B_ID = '004'"));
+    banks.last();
+    banks.setValue(u"B_Name", QStringLiteral("建行"));
+    EXPECT_EQ(errorOf([this] { banks.applyUpdates(); }).kind(), DbErrorKind::Concurrency);
+    EXPECT_EQ(banks.updateStatus(), Dataset::UpdateStatus::Modified);
+    EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM B_Bank WHERE B_ID = '004'")));
+}
+
+TEST_F(DatasetTest, AmountsAndDatesSurviveTheCacheExactly)
+{
+    Dataset batches(db());
+    batches.setUpdateTable(QStringLiteral("P_BuyTicket"));
+    batches.open(QStringLiteral("SELECT * FROM P_BuyTicket"));
+    batches.append();
+    batches.setValue(u"BT_ID", QStringLiteral("001"));
+    batches.setValue(u"Total", QStringLiteral("1000.0001"));
+    batches.setValue(u"PerMoney", 50);
+    batches.setValue(u"BT_Date", QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+    batches.setValue(u"Is_ShenHe", true);
+    batches.applyUpdates();
+    batches.requery();
+    ASSERT_EQ(batches.rowCount(), 1);
+    EXPECT_EQ(batches.value(u"Total").value<Money>(), Money::fromUnits(10000001));
+    EXPECT_EQ(batches.value(u"PerMoney").value<Money>(), Money::fromUnits(500000));
+    EXPECT_EQ(batches.value(u"BT_Date").toDateTime(), QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+    EXPECT_EQ(batches.value(u"Is_ShenHe").toInt(), 1);
+    EXPECT_EQ(batches.value(u"Is_Stop").toInt(), 0) << "bits default to 0";
+}
