@@ -27,30 +27,56 @@ quint32 IndexVector::at(size_t row) const
     }
 }
 
+void IndexVector::store(size_t row, quint32 value)
+{
+    std::uint8_t *p = m_bytes.data() + row * m_width;
+    switch (m_width) {
+    case 1:
+        *p = std::uint8_t(value);
+        break;
+    case 2: {
+        const quint16 v = quint16(value);
+        std::memcpy(p, &v, 2);
+        break;
+    }
+    default:
+        std::memcpy(p, &value, 4);
+    }
+}
+
 void IndexVector::widen(int width)
 {
-    std::vector<std::uint8_t> wider(m_size * width);
-    for (size_t i = 0; i < m_size; ++i) {
-        const quint32 v = at(i);
-        std::memcpy(wider.data() + i * width, &v, width); // little-endian: the low bytes come first
-    }
-    m_bytes = std::move(wider);
+    std::vector<std::uint8_t> wider(std::max<size_t>(m_bytes.size() / m_width, 16) * width);
+    std::swap(m_bytes, wider);
+    const int oldWidth = m_width;
     m_width = width;
+    for (size_t i = 0; i < m_size; ++i) {
+        quint32 v = 0;
+        std::memcpy(&v, wider.data() + i * oldWidth, oldWidth); // little-endian: the low bytes come first
+        store(i, v);
+    }
 }
 
 void IndexVector::set(size_t row, quint32 value)
 {
-    const int needed = value <= 0xFF ? 1 : value <= 0xFFFF ? 2 : 4;
-    if (needed > m_width)
-        widen(needed);
-    std::memcpy(m_bytes.data() + row * m_width, &value, m_width);
+    if (widthFor(value) > m_width)
+        widen(widthFor(value));
+    store(row, value);
 }
 
 void IndexVector::push_back(quint32 value)
 {
-    m_bytes.resize(m_bytes.size() + m_width);
-    ++m_size;
-    set(m_size - 1, value);
+    if (widthFor(value) > m_width)
+        widen(widthFor(value));
+    if ((m_size + 1) * m_width > m_bytes.size())
+        m_bytes.resize(std::max<size_t>(64, m_bytes.size() * 2));
+    store(m_size++, value);
+}
+
+void IndexVector::shrinkToFit()
+{
+    m_bytes.resize(m_size * m_width);
+    m_bytes.shrink_to_fit();
 }
 
 namespace {
@@ -98,75 +124,97 @@ size_t ColumnStore::entryCount() const
     }
 }
 
+std::optional<qint64> ColumnStore::toStoredInteger(const QVariant &value) const
+{
+    const int type = value.metaType().id();
+    const bool isString = type == QMetaType::QString;
+    if (isString && value.toString().trimmed().isEmpty())
+        return std::nullopt;
+    switch (m_kind) {
+    case FieldKind::Money: {
+        const std::optional<Money> money = Money::fromVariant(value);
+        return money ? std::optional(money->units()) : std::nullopt;
+    }
+    case FieldKind::DateTime:
+        return toMSecs(value);
+    default:
+        break;
+    }
+    bool ok = false;
+    qint64 v = 0;
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        v = qint64(std::llround(value.toDouble()));
+        ok = true;
+    } else if (isString) {
+        const QString text = value.toString().trimmed();
+        v = text.toLongLong(&ok);
+        if (!ok)
+            v = qint64(std::llround(text.toDouble(&ok)));
+    } else {
+        v = value.toLongLong(&ok);
+    }
+    if (!ok)
+        return std::nullopt;
+    return m_kind == FieldKind::Bit ? qint64(v != 0) : v;
+}
+
+std::optional<double> ColumnStore::toStoredDouble(const QVariant &value) const
+{
+    if (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    return ok ? std::optional(d) : std::nullopt;
+}
+
 QVariant ColumnStore::normalized(const QVariant &value) const
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
-    bool ok = false;
     switch (m_kind) {
-    case FieldKind::Integer:
-    case FieldKind::Bit: {
-        qint64 v = 0;
-        if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float) {
-            v = qint64(std::llround(value.toDouble()));
-            ok = true;
-        } else if (value.metaType().id() == QMetaType::QString) {
-            const QString text = value.toString().trimmed();
-            if (text.isEmpty())
-                return QVariant();
-            v = text.toLongLong(&ok);
-            if (!ok) {
-                const double d = text.toDouble(&ok);
-                v = qint64(std::llround(d));
-            }
-        } else {
-            v = value.toLongLong(&ok);
-        }
-        if (!ok)
-            return QVariant();
-        if (m_kind == FieldKind::Bit)
-            v = v != 0 ? 1 : 0;
-        return QVariant(v);
-    }
-    case FieldKind::Double: {
-        if (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())
-            return QVariant();
-        const double d = value.toDouble(&ok);
-        return ok ? QVariant(d) : QVariant();
-    }
-    case FieldKind::Money: {
-        const std::optional<Money> m = Money::fromVariant(value);
-        return m ? QVariant(m->units()) : QVariant();
-    }
     case FieldKind::Text:
         return QVariant(value.toString());
-    case FieldKind::DateTime: {
-        const std::optional<qint64> ms = toMSecs(value);
-        return ms ? QVariant(*ms) : QVariant();
-    }
     case FieldKind::Bytes:
         return QVariant(value.toByteArray());
+    case FieldKind::Double: {
+        const std::optional<double> d = toStoredDouble(value);
+        return d ? QVariant(*d) : QVariant();
     }
-    return QVariant();
+    default: {
+        const std::optional<qint64> v = toStoredInteger(value);
+        return v ? QVariant(*v) : QVariant();
+    }
+    }
+}
+
+quint32 ColumnStore::addInteger(qint64 value)
+{
+    m_ints.push_back(value);
+    return quint32(m_ints.size());
+}
+
+quint32 ColumnStore::addDouble(double value)
+{
+    m_doubles.push_back(value);
+    return quint32(m_doubles.size());
+}
+
+quint32 ColumnStore::addText(QStringView text)
+{
+    m_textArena += text;
+    m_textStarts.push_back(quint32(m_textArena.size()));
+    return quint32(m_textStarts.size());
 }
 
 quint32 ColumnStore::addEntry(const QVariant &stored)
 {
     switch (m_kind) {
-    case FieldKind::Double:
-        m_doubles.push_back(stored.toDouble());
-        return quint32(m_doubles.size());
-    case FieldKind::Text: {
-        m_textArena += stored.toString();
-        m_textStarts.push_back(quint32(m_textArena.size()));
-        return quint32(m_textStarts.size());
-    }
+    case FieldKind::Double: return addDouble(stored.toDouble());
+    case FieldKind::Text: return addText(stored.toString());
     case FieldKind::Bytes:
         m_bytes.push_back(stored.toByteArray());
         return quint32(m_bytes.size());
-    default:
-        m_ints.push_back(stored.toLongLong());
-        return quint32(m_ints.size());
+    default: return addInteger(stored.toLongLong());
     }
 }
 
@@ -177,16 +225,6 @@ QStringView ColumnStore::entryText(quint32 entry) const
     const quint32 begin = entry >= 2 ? m_textStarts[entry - 2] : 0;
     const quint32 end = m_textStarts[entry - 1];
     return QStringView(m_textArena).mid(begin, end - begin);
-}
-
-size_t ColumnStore::hashOfValue(const QVariant &stored) const
-{
-    switch (m_kind) {
-    case FieldKind::Double: return qHash(stored.toDouble());
-    case FieldKind::Text: return qHash(QStringView(stored.toString()));
-    case FieldKind::Bytes: return qHash(stored.toByteArray());
-    default: return qHash(stored.toLongLong());
-    }
 }
 
 size_t ColumnStore::hashOf(quint32 entry) const
@@ -223,46 +261,107 @@ void ColumnStore::rehash(size_t slotCount)
     m_slotsUsed = entries;
 }
 
-quint32 ColumnStore::findOrAddEntry(const QVariant &stored)
+template <typename Equal, typename Add>
+quint32 ColumnStore::intern(size_t hash, Equal equal, Add add)
 {
     if (m_slots.empty())
         rehash(64);
-    const size_t mask = m_slots.size() - 1;
-    size_t i = hashOfValue(stored) & mask;
+    size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
     while (m_slots[i] != 0) {
-        if (entryEquals(m_slots[i], stored))
+        if (equal(m_slots[i]))
             return m_slots[i];
         i = (i + 1) & mask;
     }
-    const quint32 entry = addEntry(stored);
+    const quint32 entry = add();
     m_slots[i] = entry;
     if (++m_slotsUsed * 2 > m_slots.size())
         rehash(m_slots.size() * 2);
     return entry;
 }
 
-void ColumnStore::appendLoaded(const QVariant &value)
+void ColumnStore::probeCardinality()
 {
-    const QVariant stored = normalized(value);
-    if (stored.isNull()) {
-        m_index.push_back(0);
-        return;
-    }
-    if (!m_deduplicating) {
-        m_index.push_back(addEntry(stored));
-        return;
-    }
-    m_index.push_back(findOrAddEntry(stored));
     // Mostly distinct values (codes, names): looking for duplicates only costs time and memory.
-    if (m_index.size() == CardinalityProbeRows && entryCount() * 4 > CardinalityProbeRows * 3) {
+    if (m_deduplicating && m_index.size() == CardinalityProbeRows && entryCount() * 4 > CardinalityProbeRows * 3) {
         m_deduplicating = false;
         std::vector<quint32>().swap(m_slots);
     }
 }
 
+void ColumnStore::appendLoaded(const QVariant &value)
+{
+    if (value.isNull()) {
+        m_index.push_back(0);
+        return;
+    }
+    quint32 entry = 0;
+    switch (m_kind) {
+    case FieldKind::Text: {
+        // Read the string in place: the loop runs for every cell of a large result.
+        const QString copy = value.metaType().id() == QMetaType::QString ? QString() : value.toString();
+        const QStringView text = value.metaType().id() == QMetaType::QString
+            ? QStringView(*static_cast<const QString *>(value.constData()))
+            : QStringView(copy);
+        // Only low-cardinality text is worth a look at the previous row (units, states).
+        if (m_deduplicating && m_lastEntry != 0 && entryText(m_lastEntry) == text)
+            entry = m_lastEntry;
+        else
+            entry = m_deduplicating
+                ? intern(qHash(text), [&](quint32 e) { return entryText(e) == text; }, [&] { return addText(text); })
+                : addText(text);
+        break;
+    }
+    case FieldKind::Double: {
+        const std::optional<double> d = value.metaType().id() == QMetaType::Double
+            ? std::optional(*static_cast<const double *>(value.constData()))
+            : toStoredDouble(value);
+        if (!d)
+            break;
+        if (m_lastEntry != 0 && m_doubles[m_lastEntry - 1] == *d)
+            entry = m_lastEntry;
+        else
+            entry = m_deduplicating
+            ? intern(qHash(*d), [&](quint32 e) { return m_doubles[e - 1] == *d; }, [&] { return addDouble(*d); })
+            : addDouble(*d);
+        break;
+    }
+    case FieldKind::Bytes:
+        entry = addEntry(value.toByteArray());
+        break;
+    default: {
+        std::optional<qint64> v;
+        // The common cases, read without the generic conversion machinery.
+        const int type = value.metaType().id();
+        if (type == QMetaType::LongLong && m_kind != FieldKind::DateTime) {
+            const qint64 raw = *static_cast<const qlonglong *>(value.constData());
+            v = m_kind == FieldKind::Money ? raw * Money::Scale : m_kind == FieldKind::Bit ? qint64(raw != 0) : raw;
+        } else if (type == QMetaType::Double && m_kind == FieldKind::Money) {
+            v = Money::fromDouble(*static_cast<const double *>(value.constData())).units();
+        } else {
+            v = toStoredInteger(value);
+        }
+        if (!v)
+            break;
+        if (m_lastEntry != 0 && m_ints[m_lastEntry - 1] == *v)
+            entry = m_lastEntry;
+        else
+            entry = m_deduplicating
+                ? intern(qHash(*v), [&](quint32 e) { return m_ints[e - 1] == *v; }, [&] { return addInteger(*v); })
+                : addInteger(*v);
+        break;
+    }
+    }
+    m_index.push_back(entry);
+    if (entry != 0)
+        m_lastEntry = entry;
+    probeCardinality();
+}
+
 void ColumnStore::finishLoading()
 {
     m_deduplicating = false;
+    m_index.shrinkToFit();
     std::vector<quint32>().swap(m_slots);
     m_textArena.squeeze();
     m_ints.shrink_to_fit();
@@ -322,6 +421,7 @@ void ColumnStore::retype(FieldKind kind)
 {
     Q_ASSERT(entryCount() == 0);
     m_kind = kind;
+    m_lastEntry = 0;
     m_deduplicating = kind != FieldKind::Bytes;
 }
 

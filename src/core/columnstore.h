@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace pk {
@@ -32,13 +33,15 @@ public:
     void set(size_t row, quint32 value);
     void push_back(quint32 value);
     size_t size() const { return m_size; }
-    void reserve(size_t rows) { m_bytes.reserve(rows * m_width); }
+    void shrinkToFit();
     size_t memoryUsage() const { return m_bytes.capacity(); }
 
 private:
+    static int widthFor(quint32 value) { return value <= 0xFF ? 1 : value <= 0xFFFF ? 2 : 4; }
     void widen(int width);
+    void store(size_t row, quint32 value);
 
-    std::vector<std::uint8_t> m_bytes;
+    std::vector<std::uint8_t> m_bytes; // grown ahead of m_size rows
     size_t m_size = 0;
     int m_width = 1;
 };
@@ -82,12 +85,22 @@ public:
     size_t memoryUsage() const;
 
 private:
-    quint32 addEntry(const QVariant &normalized);
-    quint32 findOrAddEntry(const QVariant &normalized);
+    // The stored form of a value for the integer-backed kinds (Integer, Bit, Money units,
+    // DateTime milliseconds) and for Double; nothing when it does not convert.
+    std::optional<qint64> toStoredInteger(const QVariant &value) const;
+    std::optional<double> toStoredDouble(const QVariant &value) const;
+
+    quint32 addEntry(const QVariant &stored);
+    quint32 addInteger(qint64 value);
+    quint32 addDouble(double value);
+    quint32 addText(QStringView text);
+    // Finds an equal entry through the look-up table or adds one.
+    template <typename Equal, typename Add>
+    quint32 intern(size_t hash, Equal equal, Add add);
     size_t hashOf(quint32 entry) const;
-    size_t hashOfValue(const QVariant &normalized) const;
-    bool entryEquals(quint32 entry, const QVariant &normalized) const;
+    bool entryEquals(quint32 entry, const QVariant &stored) const;
     void rehash(size_t slotCount);
+    void probeCardinality();
 
     FieldKind m_kind;
     // Dictionary: entry n (n >= 1) is element n - 1 of the vector of the kind.
@@ -100,6 +113,7 @@ private:
 
     // Open-addressing table of entry numbers, used only while loading.
     std::vector<quint32> m_slots;
+    quint32 m_lastEntry = 0; // entry of the previous row: runs of equal values skip the table
     size_t m_slotsUsed = 0;
     bool m_deduplicating = true;
 };

@@ -203,11 +203,20 @@ void Database::bindAll(QSqlQuery &query, const QVariantList &params) const
         query.bindValue(i, m_dialect->toBindValue(params.at(i)));
 }
 
-QSqlQuery Database::prepare(const QString &sql) const
+QSqlQuery Database::newQuery() const
 {
     QSqlQuery query(connection());
     query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // PostgreSQL hands NUMERIC values over as exact text; SQLite keeps reals anyway, and
+    // its driver would only turn them into text.
+    if (engine() == Engine::PostgreSQL)
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return query;
+}
+
+QSqlQuery Database::prepare(const QString &sql) const
+{
+    QSqlQuery query = newQuery();
     if (!query.prepare(sql))
         fail(query, sql);
     return query;
@@ -223,9 +232,7 @@ void Database::run(QSqlQuery &prepared, const QVariantList &params) const
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params) const
 {
     if (params.isEmpty()) {
-        QSqlQuery query(connection());
-        query.setForwardOnly(true);
-        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QSqlQuery query = newQuery();
         if (!query.exec(sql))
             fail(query, sql);
         return query;

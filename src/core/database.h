@@ -79,6 +79,7 @@ private:
     friend class Transaction;
     Database(const DatabaseUrl &url, std::unique_ptr<SqlDialect> dialect, QString connectionName);
 
+    QSqlQuery newQuery() const;
     void bindAll(QSqlQuery &query, const QVariantList &params) const;
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql) const;
 

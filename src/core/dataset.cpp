@@ -183,20 +183,36 @@ void Dataset::load(QSqlQuery &query)
         m_columns.push_back(std::make_unique<ColumnStore>(kind));
     }
 
+    // Rows are read into a small buffer and stored column by column: each column's
+    // state then stays in cache for a whole batch, which makes loading markedly faster.
     const int fieldCount = int(m_fields.size());
-    while (query.next()) {
-        for (int i = 0; i < fieldCount; ++i) {
-            const QVariant value = query.value(i);
-            if (m_fields[size_t(i)].kindGuessed && !value.isNull()) {
-                // Numbers of an untyped expression may mix integers and reals: keep them as reals.
-                const std::optional<FieldKind> kind = kindFromMetaType(value.metaType());
-                m_columns[size_t(i)]->retype(kind == FieldKind::Integer ? FieldKind::Double : kind.value_or(FieldKind::Text));
-                m_fields[size_t(i)].kindGuessed = false;
-            }
-            m_columns[size_t(i)]->appendLoaded(value);
+    constexpr int BatchRows = 128;
+    std::vector<QVariant> batch(size_t(BatchRows) * size_t(fieldCount));
+    int filled = 0;
+    auto store = [&] {
+        for (int f = 0; f < fieldCount; ++f) {
+            ColumnStore &column = *m_columns[size_t(f)];
+            for (int r = 0; r < filled; ++r)
+                column.appendLoaded(batch[size_t(r) * size_t(fieldCount) + size_t(f)]);
         }
-        m_status.push_back(RowStatus::Unmodified);
+        m_status.insert(m_status.end(), size_t(filled), RowStatus::Unmodified);
+        filled = 0;
+    };
+    while (query.next()) {
+        QVariant *row = batch.data() + size_t(filled) * size_t(fieldCount);
+        for (int f = 0; f < fieldCount; ++f) {
+            row[f] = query.value(f);
+            if (m_fields[size_t(f)].kindGuessed && !row[f].isNull()) {
+                // Numbers of an untyped expression may mix integers and reals: keep them as reals.
+                const std::optional<FieldKind> kind = kindFromMetaType(row[f].metaType());
+                m_columns[size_t(f)]->retype(kind == FieldKind::Integer ? FieldKind::Double : kind.value_or(FieldKind::Text));
+                m_fields[size_t(f)].kindGuessed = false;
+            }
+        }
+        if (++filled == BatchRows)
+            store();
     }
+    store();
     for (auto &column : m_columns)
         column->finishLoading();
 
@@ -525,21 +541,24 @@ void Dataset::edit()
 void Dataset::writeBuffer()
 {
     const size_t physical = physicalRow(m_current);
-    if (m_state == State::Edit) {
-        bool changed = false;
-        for (int f = 0; f < fieldCount() && !changed; ++f)
-            changed = !sameValue(m_buffer.at(f), storedValue(physical, f));
-        if (!changed)
-            return;
-        if (m_status[physical] == RowStatus::Unmodified) {
-            QVariantList originals;
-            for (int f = 0; f < fieldCount(); ++f)
-                originals << storedValue(physical, f);
-            m_originals[physical] = originals;
-            m_status[physical] = RowStatus::Modified;
-        }
+    std::vector<int> changed;
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (!sameValue(m_buffer.at(f), storedValue(physical, f)))
+            changed.push_back(f);
     }
-    for (int f = 0; f < fieldCount(); ++f)
+    if (changed.empty())
+        return;
+    // A row read from the database remembers what each field held before its first change.
+    if (m_status[physical] == RowStatus::Unmodified || m_status[physical] == RowStatus::Modified) {
+        std::vector<ChangedField> &originals = m_originals[physical];
+        for (int f : changed) {
+            const bool known = std::any_of(originals.begin(), originals.end(), [f](const ChangedField &c) { return c.field == f; });
+            if (!known)
+                originals.push_back({f, storedValue(physical, f)});
+        }
+        m_status[physical] = RowStatus::Modified;
+    }
+    for (int f : changed)
         m_columns[size_t(f)]->setRow(physical, m_buffer.at(f));
 }
 
@@ -653,14 +672,15 @@ QStringList Dataset::keyFields() const
     return {QStringLiteral("Aut_ID")};
 }
 
-QVariantList Dataset::originalValues(size_t physical) const
+QVariant Dataset::originalValue(size_t physical, int field) const
 {
-    if (auto it = m_originals.find(physical); it != m_originals.end())
-        return it->second;
-    QVariantList values;
-    for (int f = 0; f < fieldCount(); ++f)
-        values << storedValue(physical, f);
-    return values;
+    if (auto it = m_originals.find(physical); it != m_originals.end()) {
+        for (const ChangedField &c : it->second) {
+            if (c.field == field)
+                return c.original;
+        }
+    }
+    return storedValue(physical, field);
 }
 
 void Dataset::applyUpdates()
@@ -712,21 +732,21 @@ void Dataset::applyUpdates()
     }
 
     // Text that does not fit is refused before anything is written.
-    auto checkSizes = [&](size_t row) {
-        for (int f : writable) {
-            const int size = m_fields[size_t(f)].size;
-            if (size <= 0)
-                continue;
-            const QVariant v = storedValue(row, f);
-            if (!v.isNull() && v.toString().size() > size)
-                throw DbError(DbErrorKind::InvalidValue, m_status[row] == RowStatus::Inserted ? StatementKind::Insert : StatementKind::Update,
-                              QStringLiteral("“%1”的内容超过了 %2 个字符，请缩短后再保存。").arg(m_fields[size_t(f)].name).arg(size));
-        }
+    auto checkSize = [&](size_t row, int f) {
+        const int size = m_fields[size_t(f)].size;
+        const ColumnStore &column = *m_columns[size_t(f)];
+        if (size > 0 && column.kind() == FieldKind::Text && column.entryText(column.entryOf(row)).size() > size)
+            throw DbError(DbErrorKind::InvalidValue, m_status[row] == RowStatus::Inserted ? StatementKind::Insert : StatementKind::Update,
+                          QStringLiteral("“%1”的内容超过了 %2 个字符，请缩短后再保存。").arg(m_fields[size_t(f)].name).arg(size));
     };
-    for (size_t row : modified)
-        checkSizes(row);
-    for (size_t row : inserted)
-        checkSizes(row);
+    for (size_t row : modified) {
+        for (const ChangedField &c : m_originals[row])
+            checkSize(row, c.field);
+    }
+    for (size_t row : inserted) {
+        for (int f : writable)
+            checkSize(row, f);
+    }
 
     QHash<QString, QSqlQuery> prepared;
     auto statement = [&](const QString &sql) -> QSqlQuery & {
@@ -738,12 +758,12 @@ void Dataset::applyUpdates()
     QString keyCondition;
     for (int f : keys)
         keyCondition += (keyCondition.isEmpty() ? QString() : QStringLiteral(" AND ")) + m_db.quote(m_fields[size_t(f)].name) + QStringLiteral(" = ?");
-    auto keyValues = [&](const QVariantList &values) {
+    auto keyValues = [&](size_t row) {
         QVariantList params;
         for (int f : keys) {
-            if (values.at(f).isNull())
+            params << originalValue(row, f);
+            if (params.last().isNull())
                 throw std::logic_error("a cached row has no key value");
-            params << values.at(f);
         }
         return params;
     };
@@ -757,27 +777,38 @@ void Dataset::applyUpdates()
     Transaction transaction(m_db);
     for (size_t row : deleted) {
         QSqlQuery &query = statement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quotedTable, keyCondition));
-        m_db.run(query, keyValues(originalValues(row)));
+        m_db.run(query, keyValues(row));
         requireOneRow(query, StatementKind::Delete);
     }
+    // Rows that changed the same fields share one prepared UPDATE.
+    QHash<QByteArray, QSqlQuery> updates;
     for (size_t row : modified) {
-        const QVariantList originals = originalValues(row);
-        QStringList assignments;
-        QVariantList params;
-        for (int f : writable) {
-            if (f == identityField)
-                continue;
-            const QVariant current = storedValue(row, f);
-            if (sameValue(current, originals.at(f)))
-                continue;
-            assignments << m_db.quote(m_fields[size_t(f)].name) + QStringLiteral(" = ?");
-            params << current;
+        const std::vector<ChangedField> &changed = m_originals[row];
+        std::vector<int> fields;
+        fields.reserve(changed.size());
+        for (const ChangedField &c : changed) {
+            if (c.field != identityField && std::find(writable.begin(), writable.end(), c.field) != writable.end())
+                fields.push_back(c.field);
         }
-        if (assignments.isEmpty())
+        if (fields.empty())
             continue;
-        QSqlQuery &query = statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quotedTable, assignments.join(u", "), keyCondition));
-        m_db.run(query, params + keyValues(originals));
-        requireOneRow(query, StatementKind::Update);
+        std::sort(fields.begin(), fields.end());
+        const QByteArray signature(reinterpret_cast<const char *>(fields.data()), qsizetype(fields.size() * sizeof(int)));
+        auto update = updates.find(signature);
+        if (update == updates.end()) {
+            QStringList assignments;
+            for (int f : fields)
+                assignments << m_db.quote(m_fields[size_t(f)].name) + QStringLiteral(" = ?");
+            update = updates.insert(signature, m_db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                                                .arg(quotedTable, assignments.join(u", "), keyCondition)));
+        }
+        QVariantList params;
+        params.reserve(qsizetype(fields.size() + keys.size()));
+        for (int f : fields)
+            params << storedValue(row, f);
+        params << keyValues(row);
+        m_db.run(*update, params);
+        requireOneRow(*update, StatementKind::Update);
     }
     for (size_t row : inserted) {
         QStringList columns, placeholders;
@@ -847,8 +878,8 @@ void Dataset::cancelUpdates()
             status = RowStatus::Discarded;
         } else if (status == RowStatus::Modified || status == RowStatus::Deleted) {
             if (auto it = m_originals.find(row); it != m_originals.end()) {
-                for (int f = 0; f < fieldCount(); ++f)
-                    m_columns[size_t(f)]->setRow(row, it->second.at(f));
+                for (const ChangedField &c : it->second)
+                    m_columns[size_t(c.field)]->setRow(row, c.original);
             }
             status = RowStatus::Unmodified;
         }
@@ -914,8 +945,8 @@ size_t Dataset::memoryUsage() const
     size_t bytes = sizeof(*this) + m_status.capacity() + m_view.capacity() * sizeof(quint32);
     for (const auto &column : m_columns)
         bytes += column->memoryUsage();
-    for (const auto &[row, values] : m_originals)
-        bytes += sizeof(row) + size_t(values.size()) * sizeof(QVariant);
+    for (const auto &[row, fields] : m_originals)
+        bytes += sizeof(row) + fields.capacity() * sizeof(ChangedField);
     return bytes;
 }
 

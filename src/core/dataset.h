@@ -182,7 +182,7 @@ private:
     // The field and direction of a sort spec; throws std::out_of_range for an unknown field.
     std::pair<int, bool> parseSort(const QString &spec) const;
     QStringList keyFields() const;
-    QVariantList originalValues(size_t physical) const;
+    QVariant originalValue(size_t physical, int field) const;
     void acceptWritten(const std::vector<size_t> &deleted, const std::vector<size_t> &modified,
                        const std::vector<std::pair<size_t, QVariantMap>> &inserted);
 
@@ -199,7 +199,13 @@ private:
     qint64 m_rowBeforeInsert = -1; // physical row that was current when it began
     std::vector<std::unique_ptr<ColumnStore>> m_columns;
     std::vector<RowStatus> m_status;
-    std::unordered_map<size_t, QVariantList> m_originals; // values as read, for changed rows
+    // For each changed row, the fields changed since it was read, with their values as read.
+    struct ChangedField
+    {
+        int field;
+        QVariant original;
+    };
+    std::unordered_map<size_t, std::vector<ChangedField>> m_originals;
 
     std::vector<quint32> m_view;
     int m_current = -1;

@@ -37,8 +37,11 @@ const bool conversionsRegistered = [] {
 
 Money Money::fromDouble(double value)
 {
-    // Going through the shortest decimal text avoids 0.285 * 10000 = 2849.9999... surprises.
-    if (auto parsed = parse(QString::number(value, 'g', 17)))
+    // An amount with at most four decimals lies within a few ulps of a whole number of
+    // units, so rounding the scaled value is exact (0.285 * 10000 = 2849.9999999999995 -> 2850).
+    if (std::fabs(value) < 9.0e11)
+        return fromUnits(roundHalfAwayFromZero(value * Scale));
+    if (auto parsed = parse(QString::number(value, 'f', Decimals + 1)))
         return *parsed;
     return fromUnits(roundHalfAwayFromZero(value * Scale));
 }
@@ -55,7 +58,7 @@ std::optional<Money> Money::parse(QStringView text)
         text = text.mid(1);
     }
 
-    // Scientific notation comes from QString::number(double, 'g'); expand it by hand.
+    // Scientific notation ("1e3", "2.5E-4") shifts the decimal point.
     int exponent = 0;
     if (const qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive); e >= 0) {
         bool ok = false;
@@ -65,38 +68,52 @@ std::optional<Money> Money::parse(QStringView text)
         text = text.left(e);
     }
 
-    QString digits;
-    int pointPosition = -1;
+    // Digits and the position of the point among them; no copies are made.
+    qsizetype digitCount = 0;
+    qsizetype pointPosition = -1;
     for (QChar c : text) {
         if (c == u'.') {
             if (pointPosition >= 0)
                 return std::nullopt;
-            pointPosition = int(digits.size());
-        } else if (c.isDigit() && c.unicode() < 128) {
-            digits.append(c);
+            pointPosition = digitCount;
+        } else if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+            ++digitCount;
         } else {
             return std::nullopt;
         }
     }
-    if (digits.isEmpty())
+    if (digitCount == 0)
         return std::nullopt;
     if (pointPosition < 0)
-        pointPosition = int(digits.size());
+        pointPosition = digitCount;
     pointPosition += exponent;
 
-    // Integer part and the first five decimals (the fifth decides rounding).
+    // Digit i stands for 10^(pointPosition - 1 - i): the units are the digits down to
+    // 10^-4, and the digit for 10^-5 decides the rounding.
+    const qsizetype wanted = pointPosition + Decimals;
     qint64 units = 0;
     int roundingDigit = 0;
-    const int wanted = pointPosition + Decimals;
-    for (int i = 0; i <= wanted; ++i) {
-        const int d = (i >= 0 && i < digits.size()) ? digits.at(i).digitValue() : 0;
-        if (i == wanted) {
-            roundingDigit = d;
+    qsizetype index = 0;
+    for (QChar c : text) {
+        if (c == u'.')
+            continue;
+        if (index > wanted)
             break;
+        const int d = c.unicode() - u'0';
+        if (index == wanted) {
+            roundingDigit = d;
+        } else {
+            if (units > (std::numeric_limits<qint64>::max() - d) / 10)
+                return std::nullopt;
+            units = units * 10 + d;
         }
-        if (units > (std::numeric_limits<qint64>::max() - d) / 10)
+        ++index;
+    }
+    // Digits the text does not spell out are zeros (whole numbers, "1e3").
+    for (; index < wanted; ++index) {
+        if (units > std::numeric_limits<qint64>::max() / 10)
             return std::nullopt;
-        units = units * 10 + d;
+        units *= 10;
     }
     if (roundingDigit >= 5) {
         if (units == std::numeric_limits<qint64>::max())

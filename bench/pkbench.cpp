@@ -1,0 +1,309 @@
+// Performance figures of the module, each measured against the bare engine doing the
+// same work in the same run. Usage:
+//   pkbench [--db URL] [--smoke] [Google Benchmark flags]
+// Without --db a SQLite file under build/bench/ is generated on first use. --smoke runs
+// everything once on a small data set (used by the test suite to keep pkbench working).
+
+#include "benchdata.h"
+
+#include "core/database.h"
+#include "core/dataset.h"
+#include "core/transaction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace pk;
+
+namespace {
+
+std::unique_ptr<Database> g_db;
+bool g_smoke = false;
+
+// ---- goods list: bare query vs cached result set ---------------------------------
+
+void goodsListBareQuery(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QSqlQuery query = g_db->exec(bench::goodsListStatement());
+        const int columns = query.record().count();
+        qint64 rows = 0;
+        while (query.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(query.value(c));
+            ++rows;
+        }
+        state.counters["rows"] = double(rows);
+    }
+}
+
+void goodsListDataset(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Dataset goods(*g_db);
+        goods.open(bench::goodsListStatement());
+        state.counters["rows"] = goods.rowCount();
+        benchmark::DoNotOptimize(goods.rowCount());
+    }
+}
+
+// ---- client filter over loaded rows ----------------------------------------------
+
+// Result sets shared by several benchmarks; released before the connection closes.
+std::unique_ptr<Dataset> g_goodsList;
+std::unique_ptr<Dataset> g_goodsTable;
+
+Dataset &loadedGoodsList()
+{
+    if (!g_goodsList) {
+        g_goodsList = std::make_unique<Dataset>(*g_db);
+        g_goodsList->open(bench::goodsListStatement());
+    }
+    return *g_goodsList;
+}
+
+void pinyinFilter(benchmark::State &state)
+{
+    Dataset &goods = loadedGoodsList();
+    const RowFilter filter = RowFilter::single({QStringLiteral("G_PinYin"), FilterTerm::Match::Contains, QStringLiteral("x")});
+    for (auto _ : state) {
+        goods.setFilter(filter);
+        benchmark::DoNotOptimize(goods.rowCount());
+    }
+    state.counters["matches"] = goods.rowCount();
+    goods.clearFilter();
+}
+
+// ---- writing changed rows: cached result set vs direct prepared updates ----------
+
+constexpr int ChangedRows = 10000;
+
+Dataset &goodsTable()
+{
+    if (!g_goodsTable) {
+        g_goodsTable = std::make_unique<Dataset>(*g_db);
+        g_goodsTable->setUpdateTable(QStringLiteral("B_Goods"));
+        g_goodsTable->open(QStringLiteral("SELECT * FROM B_Goods ORDER BY Aut_ID"));
+    }
+    return *g_goodsTable;
+}
+
+// Every run writes new prices, so that no update is a no-op.
+int g_priceRound = 0;
+
+QVariant nextPrice(int iteration, int row)
+{
+    return QVariant::fromValue(Money::fromUnits(10000 + iteration * 100 + row % 97));
+}
+
+void writeDirect(benchmark::State &state)
+{
+    Dataset &goods = goodsTable();
+    const int rows = std::min(ChangedRows, goods.rowCount());
+    const int idField = goods.fieldIndex(u"Aut_ID");
+    QList<QVariant> ids;
+    for (int r = 0; r < rows; ++r)
+        ids << goods.valueAt(r, idField);
+    for (auto _ : state) {
+        const int iteration = -++g_priceRound;
+        Transaction transaction(*g_db);
+        QSqlQuery update = g_db->prepare(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"%3\" = ?")
+                                             .arg(g_db->engine() == Engine::PostgreSQL ? QStringLiteral("b_goods") : QStringLiteral("B_Goods"),
+                                                  g_db->engine() == Engine::PostgreSQL ? QStringLiteral("g_saleprice") : QStringLiteral("G_SalePrice"),
+                                                  g_db->engine() == Engine::PostgreSQL ? QStringLiteral("aut_id") : QStringLiteral("Aut_ID")));
+        for (int r = 0; r < rows; ++r) {
+            g_db->run(update, {nextPrice(iteration, r), ids.at(r)});
+            if (update.numRowsAffected() != 1)
+                state.SkipWithError("update missed its row");
+        }
+        transaction.commit();
+    }
+    state.counters["rows"] = rows;
+}
+
+void writeDataset(benchmark::State &state)
+{
+    Dataset &goods = goodsTable();
+    const int rows = std::min(ChangedRows, goods.rowCount());
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int iteration = ++g_priceRound;
+        for (int r = 0; r < rows; ++r) {
+            goods.setCurrentRow(r);
+            goods.setValue(u"G_SalePrice", nextPrice(iteration, r));
+            goods.post();
+        }
+        state.ResumeTiming();
+        goods.applyUpdates();
+    }
+    state.counters["rows"] = rows;
+}
+
+// ---- summary ------------------------------------------------------------------------
+
+struct Figure
+{
+    const char *title;
+    const char *measured;
+    const char *baseline; // nullptr: an absolute figure
+    double goal;          // ratio, or milliseconds for absolute figures
+};
+
+const Figure Figures[] = {
+    {"goods list into a Dataset vs bare QSqlQuery", "goods_list/dataset", "goods_list/bare_query", 1.3},
+    {"client filter G_PinYin like '%x%' (ms)", "filter/pinyin_contains_x", nullptr, 10.0},
+    {"write 10,000 changed rows: Dataset vs direct", "write_changed_rows/dataset", "write_changed_rows/direct", 1.2},
+};
+
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                m_ms[run.run_name.function_name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1000.0;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    const std::map<std::string, double> &milliseconds() const { return m_ms; }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
+size_t residentBytes()
+{
+    malloc_trim(0);
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+struct MemoryFigure
+{
+    int rows = 0;
+    double residentPerRow = 0;
+    double accountedPerRow = 0;
+};
+
+MemoryFigure measureMemory()
+{
+    MemoryFigure figure;
+    const size_t before = residentBytes();
+    {
+        Dataset goods(*g_db);
+        goods.open(bench::goodsListStatement());
+        const size_t after = residentBytes();
+        figure.rows = goods.rowCount();
+        if (figure.rows > 0) {
+            figure.residentPerRow = double(after > before ? after - before : 0) / figure.rows;
+            figure.accountedPerRow = double(goods.memoryUsage()) / figure.rows;
+        }
+    }
+    return figure;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString url;
+    std::vector<char *> benchmarkArgs{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == u"--db" && i + 1 < argc)
+            url = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == u"--smoke")
+            g_smoke = true;
+        else
+            benchmarkArgs.push_back(argv[i]);
+    }
+
+    bench::DataSize size;
+    if (g_smoke)
+        size = bench::DataSize{2000, 20, 3, 10, 2000};
+    if (url.isEmpty()) {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench");
+        QDir().mkpath(folder);
+        url = QStringLiteral("sqlite:") + QDir(folder).absoluteFilePath(g_smoke ? QStringLiteral("smoke.sqlite") : QStringLiteral("bench.sqlite"));
+    }
+
+    try {
+        g_db = Database::open(url);
+        bench::ensureBenchData(*g_db, size);
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "pkbench: %s\n", qUtf8Printable(e.text()));
+        return 1;
+    }
+    std::printf("Engine: %s, database %s\n", g_db->engine() == Engine::SQLite ? "SQLite" : "PostgreSQL",
+                qUtf8Printable(g_db->url().toString()));
+
+    const MemoryFigure memory = measureMemory();
+
+    const int repetitions = g_smoke ? 1 : 0;
+    auto configure = [&](benchmark::internal::Benchmark *b, int iterations) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (g_smoke)
+            b->Iterations(1)->Repetitions(repetitions);
+        else
+            b->Iterations(iterations)->Repetitions(5)->ReportAggregatesOnly(true);
+    };
+    configure(benchmark::RegisterBenchmark("goods_list/bare_query", goodsListBareQuery), 1);
+    configure(benchmark::RegisterBenchmark("goods_list/dataset", goodsListDataset), 1);
+    configure(benchmark::RegisterBenchmark("filter/pinyin_contains_x", pinyinFilter), 10);
+    configure(benchmark::RegisterBenchmark("write_changed_rows/direct", writeDirect), 1);
+    configure(benchmark::RegisterBenchmark("write_changed_rows/dataset", writeDataset), 1);
+
+    int benchmarkArgc = int(benchmarkArgs.size());
+    benchmark::Initialize(&benchmarkArgc, benchmarkArgs.data());
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto &ms = reporter.milliseconds();
+    std::printf("\n%-50s %12s %12s %8s %8s\n", "figure", "measured", "baseline", "ratio", "goal");
+    for (const Figure &f : Figures) {
+        const auto measured = ms.find(f.measured);
+        if (measured == ms.end())
+            continue;
+        if (f.baseline) {
+            const auto baseline = ms.find(f.baseline);
+            if (baseline == ms.end())
+                continue;
+            const double ratio = measured->second / baseline->second;
+            std::printf("%-50s %9.1f ms %9.1f ms %7.2fx %7s%s\n", f.title, measured->second, baseline->second, ratio,
+                        qPrintable(QStringLiteral("<=%1x").arg(f.goal)), ratio <= f.goal ? "" : "  MISSED");
+        } else {
+            std::printf("%-50s %9.2f ms %12s %8s %7s%s\n", f.title, measured->second, "", "",
+                        qPrintable(QStringLiteral("<=%1").arg(f.goal)), measured->second <= f.goal ? "" : "  MISSED");
+        }
+    }
+    std::printf("%-50s %10.0f B %12s %8s %7s%s\n", "Dataset memory per row (resident)", memory.residentPerRow, "", "", "<=400",
+                memory.residentPerRow <= 400 ? "" : "  MISSED");
+    std::printf("%-50s %10.0f B   (%d rows)\n", "Dataset memory per row (own accounting)", memory.accountedPerRow, memory.rows);
+    g_goodsList.reset();
+    g_goodsTable.reset();
+    g_db.reset();
+    return 0;
+}
