@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the host program over the local
-# database data/shop.sqlite (created on first use).
+# Installs what is missing, builds, and starts the host program logged in over the demo
+# database data/shop.sqlite. On first use that database is created with sample data and an
+# administrator "admin" whose generated password is written to data/admin-password.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,4 +9,12 @@ scripts/install-deps.sh
 scripts/build.sh
 
 mkdir -p data
-exec build/bin/pkhost --db "sqlite:$PWD/data/shop.sqlite" "$@"
+db="sqlite:$PWD/data/shop.sqlite"
+password_file="$PWD/data/admin-password.txt"
+if [[ ! -f data/shop.sqlite ]]; then
+    umask 077
+    head -c 12 /dev/urandom | base64 | tr -d '/+=' > "$password_file"
+    build/bin/pkhost --db "$db" --init --demo --admin-password-file "$password_file"
+    echo "Log in as admin with the password in $password_file"
+fi
+exec build/bin/pkhost --db "$db" --user admin --password-file "$password_file" "$@"

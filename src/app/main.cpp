@@ -1,37 +1,256 @@
+// pkhost: the host program. It opens the database, logs the user in, loads the module
+// libPk_Base.so and offers its forms in the main window "TFMain".
+
+#include "admindialogs.h"
+#include "apphost.h"
+#include "demodata.h"
+#include "modulelibrary.h"
+#include "tfmain.h"
+
 #include "core/database.h"
 #include "core/schema/migrator.h"
+#include "host/users.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLabel>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTextStream>
+#include <QTimer>
+#include <QTranslator>
 
-// Until the host program exists this opens the database (creating or upgrading its
-// schema) and says so in a plain window.
-int main(int argc, char *argv[])
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+int fail(const QString &message, bool gui)
 {
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Database URL."), QStringLiteral("url"));
-    parser.addOption(dbOption);
-    parser.process(app);
+    std::fprintf(stderr, "pkhost: %s\n", qUtf8Printable(message));
+    if (gui)
+        QMessageBox::critical(nullptr, QStringLiteral("错误"), message);
+    return 1;
+}
 
-    const QString url = parser.value(dbOption);
-    QString status = QStringLiteral("零售管理系统 基础资料模块\n\n");
-    if (!url.isEmpty()) {
-        try {
-            auto db = pk::Database::open(url);
-            pk::SchemaMigrator::upgrade(*db);
-            status += QStringLiteral("数据库：%1\n结构版本：%2").arg(db->url().toString()).arg(pk::SchemaMigrator::installedVersion(*db));
-        } catch (const pk::DbError &e) {
-            QMessageBox::critical(nullptr, QStringLiteral("错误"), e.text());
-            return 1;
+QString readPasswordFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = QStringLiteral("无法读取密码文件 %1：%2").arg(path, file.errorString());
+        return QString();
+    }
+    return QString::fromUtf8(file.readLine()).trimmed();
+}
+
+QString promptPassword(const QString &prompt)
+{
+    std::fprintf(stderr, "%s", qUtf8Printable(prompt));
+    std::fflush(stderr);
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    return line.trimmed();
+}
+
+void setUpChineseInterface(QApplication &app)
+{
+    // Without a CJK font Chinese renders as boxes.
+    for (const QString &family : {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")}) {
+        if (QFontDatabase::families().contains(family)) {
+            QFont font(family);
+            font.setPointSize(10);
+            app.setFont(font);
+            break;
         }
     }
-    QLabel window(status);
-    window.setMargin(24);
-    window.setWindowTitle(QStringLiteral("pkhost"));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
+}
+
+bool saveScreenshot(QWidget *widget, const QString &path)
+{
+    QApplication::processEvents();
+    return widget->grab().save(path);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Screenshots and the command-line tasks need no display: they run offscreen unless told otherwise.
+    for (int i = 1; i < argc; ++i) {
+        for (const char *task : {"--screenshot", "--list-forms", "--init", "--demo", "--help", "-h"}) {
+            if (qstrcmp(argv[i], task) == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("pkhost"));
+    QApplication::setApplicationName(QStringLiteral("pkhost"));
+    setUpChineseInterface(app);
+
+    const QString defaultData = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../data"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("零售管理系统 基础资料"));
+    parser.addHelpOption();
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("数据库地址：sqlite:PATH 或 postgresql://user@host:port/db"),
+                                      QStringLiteral("url"), QStringLiteral("sqlite:") + defaultData + QStringLiteral("/shop.sqlite"));
+    const QCommandLineOption initOption(QStringLiteral("init"), QStringLiteral("新建数据库并创建管理员 admin"));
+    const QCommandLineOption adminPasswordOption(QStringLiteral("admin-password-file"), QStringLiteral("管理员密码所在文件"),
+                                                 QStringLiteral("file"));
+    const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("在新数据库中生成演示数据"));
+    const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("登录用户名"), QStringLiteral("name"));
+    const QCommandLineOption passwordOption(QStringLiteral("password-file"), QStringLiteral("登录密码所在文件"), QStringLiteral("file"));
+    const QCommandLineOption openOption(QStringLiteral("open"), QStringLiteral("登录后打开的窗体类名"), QStringLiteral("class"));
+    const QCommandLineOption argOption(QStringLiteral("arg"), QStringLiteral("openBase 的参数"), QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption text1Option(QStringLiteral("text1"), QStringLiteral("openFrmBase 的参数"), QStringLiteral("text"));
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("把打开的窗体保存为 PNG 后退出"),
+                                              QStringLiteral("file"));
+    const QCommandLineOption listOption(QStringLiteral("list-forms"), QStringLiteral("列出模块的全部窗体"));
+    parser.addOptions({dbOption, initOption, adminPasswordOption, demoOption, userOption, passwordOption, openOption, argOption,
+                       text1Option, screenshotOption, listOption});
+    parser.process(app);
+    const bool interactive = !parser.isSet(screenshotOption) && !parser.isSet(userOption) && !parser.isSet(initOption);
+
+    ModuleLibrary module;
+    QString error;
+    const bool moduleLoaded = module.load(&error);
+    if (parser.isSet(listOption)) {
+        if (!moduleLoaded)
+            return fail(error, false);
+        for (const ModuleLibrary::Form &form : module.forms())
+            std::printf("%s %s %s\n", qPrintable(form.entryPoint), qPrintable(form.className), qUtf8Printable(form.caption));
+        return 0;
+    }
+
+    std::unique_ptr<pk::Database> db;
+    try {
+        db = pk::Database::open(parser.value(dbOption));
+        pk::SchemaMigrator::upgrade(*db);
+    } catch (const pk::DbError &e) {
+        return fail(e.text(), interactive);
+    }
+
+    pk::UserStore users(*db);
+    if (parser.isSet(initOption) || parser.isSet(demoOption)) {
+        try {
+            if (parser.isSet(initOption)) {
+                if (users.hasUsers())
+                    return fail(QStringLiteral("数据库已经初始化过，不能再次初始化。"), false);
+                const QString password = parser.isSet(adminPasswordOption)
+                    ? readPasswordFile(parser.value(adminPasswordOption), &error)
+                    : promptPassword(QStringLiteral("管理员 admin 的密码："));
+                if (!error.isEmpty())
+                    return fail(error, false);
+                if (password.size() < 6)
+                    return fail(QStringLiteral("密码至少需要 6 个字符。"), false);
+                users.createUser(QStringLiteral("admin"), password, true);
+            }
+            if (parser.isSet(demoOption)) {
+                if (db->exists(QStringLiteral("SELECT 1 FROM B_Goods")) || db->exists(QStringLiteral("SELECT 1 FROM B_Store")))
+                    return fail(QStringLiteral("演示数据只能生成在新数据库中。"), false);
+                fillDemoData(*db);
+                std::printf("演示数据已生成。请以用户 admin 登录%s。\n",
+                            parser.isSet(adminPasswordOption)
+                                ? qUtf8Printable(QStringLiteral("，密码在 %1 中").arg(parser.value(adminPasswordOption)))
+                                : "");
+            }
+        } catch (const pk::DbError &e) {
+            return fail(e.text(), false);
+        }
+        return 0;
+    }
+    if (!users.hasUsers())
+        return fail(QStringLiteral("数据库尚未初始化，请先运行 pkhost --init 创建管理员帐号。"), interactive);
+    if (!moduleLoaded)
+        return fail(error, interactive);
+
+    AppHost host(*db);
+    pk::setHost(&host);
+    QHash<QString, QString> captions;
+    for (const ModuleLibrary::Form &form : module.forms())
+        captions.insert(form.className, form.caption);
+    host.setFormCaptions(captions);
+
+    // Log in: from the command line, or with the default password file for unattended
+    // screenshots, or in the login dialog.
+    QString userName = parser.value(userOption);
+    QString passwordFile = parser.value(passwordOption);
+    const QString defaultPasswordFile = defaultData + QStringLiteral("/admin-password.txt");
+    if (userName.isEmpty() && parser.isSet(screenshotOption) && QFile::exists(defaultPasswordFile)) {
+        userName = QStringLiteral("admin");
+        passwordFile = defaultPasswordFile;
+    }
+    if (!userName.isEmpty()) {
+        const QString password = passwordFile.isEmpty() ? promptPassword(QStringLiteral("密码：")) : readPasswordFile(passwordFile, &error);
+        if (!error.isEmpty())
+            return fail(error, false);
+        const pk::UserStore::Login login = users.login(userName, password, host.now());
+        if (login.outcome == pk::UserStore::LoginOutcome::Locked)
+            return fail(QStringLiteral("登录失败次数过多，请 %1 秒后再试。").arg(login.secondsToWait), false);
+        if (login.outcome != pk::UserStore::LoginOutcome::Accepted)
+            return fail(QStringLiteral("用户名或密码错误，或用户已停用。"), false);
+        host.setUser(login.user);
+    } else if (LoginDialog(host).exec() != QDialog::Accepted) {
+        return 0;
+    }
+
+    TFMain window(host, module);
+    host.setMainWindow(&window);
     window.show();
-    return app.exec();
+
+    const QString screenshot = parser.value(screenshotOption);
+    const QString formClass = parser.value(openOption);
+    int exitCode = 0;
+    if (!formClass.isEmpty()) {
+        const ModuleLibrary::Form *form = module.form(formClass);
+        if (!form) {
+            return fail(QStringLiteral("模块中没有窗体 %1。").arg(formClass), interactive);
+        }
+        QTimer::singleShot(0, &window, [&] {
+            if (!screenshot.isEmpty()) {
+                // A modal form runs its own event loop: take the picture from inside it.
+                QTimer::singleShot(200, &window, [&] {
+                    if (QWidget *modal = QApplication::activeModalWidget()) {
+                        exitCode = saveScreenshot(modal, screenshot) ? 0 : 1;
+                        modal->close();
+                    }
+                });
+            }
+            QWidget *child = window.openForm(formClass, parser.value(argOption).toInt(), parser.value(text1Option));
+            if (!screenshot.isEmpty()) {
+                if (child)
+                    exitCode = saveScreenshot(child->parentWidget() ? child->parentWidget() : child, screenshot) ? 0 : 1;
+                QApplication::quit();
+            }
+        });
+    } else if (!screenshot.isEmpty()) {
+        QTimer::singleShot(100, &window, [&] {
+            exitCode = saveScreenshot(&window, screenshot) ? 0 : 1;
+            QApplication::quit();
+        });
+    }
+    const int result = app.exec();
+    pk::setHost(nullptr);
+    return exitCode != 0 ? exitCode : result;
 }

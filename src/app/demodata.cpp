@@ -1,0 +1,231 @@
+#include "demodata.h"
+
+#include "core/codes.h"
+#include "core/database.h"
+#include "core/money.h"
+#include "core/pinyin.h"
+#include "core/transaction.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace {
+
+void insertAll(pk::Database &db, const QString &sql, const QList<QVariantList> &rows)
+{
+    QSqlQuery insert = db.prepare(sql);
+    for (const QVariantList &row : rows)
+        db.run(insert, row);
+}
+
+QVariant money(const char *text)
+{
+    return QVariant::fromValue(*pk::Money::parse(QString::fromLatin1(text)));
+}
+
+QString withCheckDigit(const QString &body)
+{
+    return body + QString::number(*pk::ean13CheckDigit(body));
+}
+
+struct DemoGoods
+{
+    const char *type;
+    const char *name;
+    const char *unit;
+    const char *spec;
+    const char *barcodeBody;
+    const char *cost;
+    const char *price;
+    const char *manufacturer;
+    const char *vendor;
+};
+
+const DemoGoods Goods[] = {
+    {"00010001", "农夫山泉饮用天然水", "瓶", "550ml", "690123450001", "0.95", "2.00", "农夫山泉股份有限公司", "V001"},
+    {"00010001", "康师傅冰红茶", "瓶", "500ml", "690123450002", "1.80", "3.00", "康师傅饮品控股有限公司", "V002"},
+    {"00010001", "统一绿茶", "瓶", "500ml", "690123450003", "1.75", "3.00", "统一企业（中国）投资有限公司", "V002"},
+    {"00010001", "可口可乐", "瓶", "330ml", "690123450004", "1.60", "2.50", "中粮可口可乐饮料有限公司", "V003"},
+    {"00010001", "雪碧", "瓶", "330ml", "690123450005", "1.60", "2.50", "中粮可口可乐饮料有限公司", "V003"},
+    {"00010001", "王老吉凉茶", "罐", "310ml", "690123450006", "2.40", "3.50", "广州王老吉大健康产业有限公司", "V004"},
+    {"00010001", "伊利纯牛奶", "盒", "250ml", "690123450007", "2.30", "3.20", "内蒙古伊利实业集团股份有限公司", "V005"},
+    {"00010001", "蒙牛酸酸乳", "盒", "250ml", "690123450008", "1.90", "2.80", "内蒙古蒙牛乳业（集团）股份有限公司", "V005"},
+    {"00010002", "旺旺雪饼", "袋", "84g", "690123450101", "3.10", "4.50", "湖南旺旺食品有限公司", "V006"},
+    {"00010002", "乐事薯片原味", "袋", "70g", "690123450102", "4.20", "6.50", "百事食品（中国）有限公司", "V006"},
+    {"00010002", "奥利奥夹心饼干", "盒", "116g", "690123450103", "4.80", "7.20", "亿滋食品企业管理（上海）有限公司", "V006"},
+    {"00010002", "德芙丝滑牛奶巧克力", "块", "43g", "690123450104", "5.60", "8.90", "玛氏食品（中国）有限公司", "V006"},
+    {"00010002", "洽洽香瓜子", "袋", "160g", "690123450105", "5.20", "7.80", "洽洽食品股份有限公司", "V007"},
+    {"00010002", "卫龙大面筋", "袋", "102g", "690123450106", "2.60", "4.00", "漯河卫龙商贸有限公司", "V007"},
+    {"00010002", "好丽友派", "盒", "204g", "690123450107", "9.50", "13.80", "好丽友食品有限公司", "V006"},
+    {"00010003", "金龙鱼大豆油", "桶", "5L", "690123450201", "52.00", "65.90", "益海嘉里金龙鱼粮油食品股份有限公司", "V008"},
+    {"00010003", "海天金标生抽", "瓶", "500ml", "690123450202", "6.30", "9.50", "佛山市海天调味食品股份有限公司", "V008"},
+    {"00010003", "恒顺香醋", "瓶", "500ml", "690123450203", "4.10", "6.50", "江苏恒顺醋业股份有限公司", "V008"},
+    {"00010003", "五常大米", "袋", "5kg", "690123450204", "38.00", "49.90", "五常市粮食有限公司", "V008"},
+    {"00010003", "太太乐鸡精", "袋", "200g", "690123450205", "6.80", "9.90", "上海太太乐食品有限公司", "V008"},
+    {"00010004", "康师傅红烧牛肉面", "袋", "105g", "690123450301", "2.20", "3.50", "康师傅控股有限公司", "V002"},
+    {"00010004", "统一老坛酸菜牛肉面", "袋", "121g", "690123450302", "2.30", "3.50", "统一企业（中国）投资有限公司", "V002"},
+    {"00010004", "双汇王中王火腿肠", "支", "60g", "690123450303", "1.50", "2.50", "河南双汇投资发展股份有限公司", "V007"},
+    {"00010004", "银鹭花生牛奶八宝粥", "罐", "360g", "690123450304", "3.20", "4.80", "厦门银鹭食品集团有限公司", "V007"},
+    {"00020001", "高露洁防蛀牙膏", "支", "140g", "690123450401", "7.50", "11.90", "高露洁棕榄（中国）有限公司", "V001"},
+    {"00020001", "舒肤佳香皂", "块", "108g", "690123450402", "3.60", "5.50", "宝洁（中国）有限公司", "V001"},
+    {"00020001", "海飞丝洗发露", "瓶", "400ml", "690123450403", "28.00", "39.90", "宝洁（中国）有限公司", "V001"},
+    {"00020001", "立白洗洁精", "瓶", "1kg", "690123450404", "7.20", "10.50", "广州立白企业集团有限公司", "V001"},
+    {"00020001", "雕牌洗衣粉", "袋", "1.5kg", "690123450405", "12.50", "17.80", "纳爱斯集团有限公司", "V001"},
+    {"00020002", "心相印抽纸", "包", "3层130抽", "690123450501", "2.80", "4.20", "恒安集团有限公司", "V001"},
+    {"00020002", "清风卷纸", "提", "10卷", "690123450502", "16.50", "23.90", "金红叶纸业集团有限公司", "V001"},
+    {"00020002", "维达湿巾", "包", "10片", "690123450503", "2.10", "3.50", "维达纸业（中国）有限公司", "V001"},
+    {"00030001", "红富士苹果", "千克", "散装", "", "7.00", "11.80", "", "V004"},
+    {"00030001", "海南香蕉", "千克", "散装", "", "4.50", "7.60", "", "V004"},
+    {"00030001", "赣南脐橙", "千克", "散装", "", "6.20", "9.90", "", "V004"},
+};
+
+} // namespace
+
+void fillDemoData(pk::Database &db)
+{
+    pk::Transaction transaction(db);
+
+    insertAll(db, QStringLiteral("INSERT INTO B_Store (StoreID, S_Name, S_Addr, is_Pos) VALUES (?, ?, ?, ?)"),
+              {{"01", QStringLiteral("总仓"), QStringLiteral("人民路88号"), 0},
+               {"02", QStringLiteral("一号门店"), QStringLiteral("解放路12号"), 1},
+               {"03", QStringLiteral("二号门店"), QStringLiteral("中山北路207号"), 0}});
+    insertAll(db, QStringLiteral("INSERT INTO B_Bank (B_ID, B_Name, B_Addr, Remark) VALUES (?, ?, ?, ?)"),
+              {{"002", QStringLiteral("工商银行"), QStringLiteral("6222 0202 1234 5678"), QStringLiteral("基本户")},
+               {"003", QStringLiteral("建设银行"), QStringLiteral("6227 0011 8765 4321"), QString()}});
+    insertAll(db, QStringLiteral("INSERT INTO B_KuanWay (W_ID, W_Name, B_ID, WRate) VALUES (?, ?, ?, ?)"),
+              {{"002", QStringLiteral("银行卡"), "002", 1}, {"003", QStringLiteral("支付宝"), "002", 1},
+               {"004", QStringLiteral("微信支付"), "002", 1}, {"005", QStringLiteral("港币"), "001", 0.92}});
+    insertAll(db, QStringLiteral("INSERT INTO B_ClientType (TypeID, T_Name) VALUES (?, ?)"),
+              {{"001", QStringLiteral("零售客户")}, {"002", QStringLiteral("批发客户")}, {"003", QStringLiteral("单位客户")}});
+    insertAll(db, QStringLiteral("INSERT INTO B_VendorType (TypeID, V_Name) VALUES (?, ?)"),
+              {{"001", QStringLiteral("生产厂家")}, {"002", QStringLiteral("批发商")}, {"003", QStringLiteral("农户合作社")}});
+    insertAll(db, QStringLiteral("INSERT INTO B_Department (DepID, DepName) VALUES (?, ?)"),
+              {{"001", QStringLiteral("总经办")}, {"002", QStringLiteral("采购部")}, {"003", QStringLiteral("营业部")},
+               {"004", QStringLiteral("财务部")}});
+    insertAll(db, QStringLiteral("INSERT INTO B_Discount (D_ID, D_Name, D_Num) VALUES (?, ?, ?)"),
+              {{"001", QStringLiteral("会员九五折"), 95}, {"002", QStringLiteral("员工九折"), 90}});
+    insertAll(db, QStringLiteral("INSERT INTO B_Tank (Tank, TName, TRate) VALUES (?, ?, ?)"),
+              {{"001", QStringLiteral("烟酒专柜"), 0.08}, {"002", QStringLiteral("熟食专柜"), 0.12}});
+    insertAll(db, QStringLiteral("INSERT INTO B_InOutStoreType (IO_ID, IO_Name, TypeName, IO) VALUES (?, ?, ?, ?)"),
+              {{"001", QStringLiteral("盘盈入库"), QStringLiteral("入库"), 0}, {"002", QStringLiteral("报损出库"), QStringLiteral("出库"), 1},
+               {"003", QStringLiteral("领用出库"), QStringLiteral("出库"), 1}});
+    insertAll(db, QStringLiteral("INSERT INTO L_FD (L_ID, L_Name, TType, LMan, Tel, Addr, WlDates, PriceType, isVIP, isStore, updownDate) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 7)"),
+              {{"001", QStringLiteral("一号门店"), QStringLiteral("直营店"), QStringLiteral("王丽"), QStringLiteral("0571-85012345"),
+                QStringLiteral("解放路12号"), 3, 8},
+               {"002", QStringLiteral("二号门店"), QStringLiteral("加盟店"), QStringLiteral("赵强"), QStringLiteral("0571-86023456"),
+                QStringLiteral("中山北路207号"), 5, 8}});
+
+    insertAll(db, QStringLiteral("INSERT INTO B_Area (AreaID, Name, LevelNum) VALUES (?, ?, ?)"),
+              {{"0001", QStringLiteral("华东"), 1}, {"00010001", QStringLiteral("上海"), 2}, {"00010002", QStringLiteral("杭州"), 2},
+               {"0002", QStringLiteral("华南"), 1}, {"00020001", QStringLiteral("广州"), 2}});
+    insertAll(db, QStringLiteral("INSERT INTO B_GoodsType (TypeID, Name, LevelNum, tNo) VALUES (?, ?, ?, ?)"),
+              {{"0001", QStringLiteral("食品"), 1, "10"}, {"00010001", QStringLiteral("饮料"), 2, "1001"},
+               {"00010002", QStringLiteral("休闲食品"), 2, "1002"}, {"00010003", QStringLiteral("粮油调味"), 2, "1003"},
+               {"00010004", QStringLiteral("方便食品"), 2, "1004"}, {"0002", QStringLiteral("日用品"), 1, "20"},
+               {"00020001", QStringLiteral("洗护用品"), 2, "2001"}, {"00020002", QStringLiteral("纸品"), 2, "2002"},
+               {"0003", QStringLiteral("生鲜"), 1, "30"}, {"00030001", QStringLiteral("水果"), 2, "3001"}});
+
+    insertAll(db, QStringLiteral("INSERT INTO B_Employee (E_ID, E_Name, E_Sex, E_Department, E_Title, E_Mobil, E_InDate, E_Wage, isYW) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {{"001", QStringLiteral("陈建国"), QStringLiteral("男"), QStringLiteral("总经办"), QStringLiteral("总经理"),
+                QStringLiteral("13905710001"), QDate(2015, 3, 1), money("9800"), 0},
+               {"002", QStringLiteral("王丽"), QStringLiteral("女"), QStringLiteral("营业部"), QStringLiteral("店长"),
+                QStringLiteral("13905710002"), QDate(2017, 6, 12), money("6500"), 0},
+               {"003", QStringLiteral("李明"), QStringLiteral("男"), QStringLiteral("采购部"), QStringLiteral("采购员"),
+                QStringLiteral("13905710003"), QDate(2018, 9, 3), money("5200"), 1},
+               {"004", QStringLiteral("张晓燕"), QStringLiteral("女"), QStringLiteral("财务部"), QStringLiteral("会计"),
+                QStringLiteral("13905710004"), QDate(2019, 2, 18), money("5600"), 0},
+               {"005", QStringLiteral("刘洋"), QStringLiteral("男"), QStringLiteral("营业部"), QStringLiteral("业务员"),
+                QStringLiteral("13905710005"), QDate(2020, 4, 7), money("4800"), 1},
+               {"006", QStringLiteral("赵强"), QStringLiteral("男"), QStringLiteral("营业部"), QStringLiteral("店长"),
+                QStringLiteral("13905710006"), QDate(2021, 8, 23), money("6200"), 0},
+               {"007", QStringLiteral("孙静"), QStringLiteral("女"), QStringLiteral("营业部"), QStringLiteral("收银员"),
+                QStringLiteral("13905710007"), QDate(2022, 11, 1), money("4200"), 0}});
+
+    insertAll(db, QStringLiteral("INSERT INTO B_Vendor (V_ID, V_Name, V_FullName, CVJP, TypeID, AreaID, E_ID, V_Relator, V_Tel1, V_BeforePay) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              [] {
+                  const char *const vendors[][6] = {
+                      {"V001", "宝洁日化", "杭州宝洁日化用品经销有限公司", "001", "00010002", "周敏"},
+                      {"V002", "康统食品", "杭州康统食品批发有限公司", "002", "00010002", "吴刚"},
+                      {"V003", "可乐饮料", "浙江中粮可口可乐饮料有限公司", "001", "00010002", "郑凯"},
+                      {"V004", "鲜果合作社", "萧山鲜果专业合作社", "003", "00010002", "钱多多"},
+                      {"V005", "乳品配送", "杭州乳品配送中心", "002", "00010001", "冯雪"},
+                      {"V006", "休闲食品", "上海休闲食品批发市场", "002", "00010001", "陈亮"},
+                      {"V007", "零食总汇", "义乌零食总汇商行", "002", "00010002", "褚红"},
+                      {"V008", "粮油调味", "杭州粮油调味品有限公司", "002", "00010002", "卫东"}};
+                  QList<QVariantList> rows;
+                  int n = 0;
+                  for (const auto &v : vendors) {
+                      const QString name = QString::fromUtf8(v[1]);
+                      rows.append({QString::fromUtf8(v[0]), name, QString::fromUtf8(v[2]), pk::pinyinInitials(name),
+                                   QString::fromUtf8(v[3]), QString::fromUtf8(v[4]), QStringLiteral("003"), QString::fromUtf8(v[5]),
+                                   QStringLiteral("0571-8%1").arg(7000001 + n * 137), money(n % 3 ? "0" : "12680.50")});
+                      ++n;
+                  }
+                  return rows;
+              }());
+
+    insertAll(db, QStringLiteral("INSERT INTO B_Client (C_ID, C_Name, C_FullName, CVJP, TypeID, AreaID, E_ID, C_Relator, C_Mobile, "
+                                 "PriceType, D_Num, C_BeforePay) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              [] {
+                  const char *const clients[][5] = {
+                      {"C001", "西湖小学食堂", "杭州市西湖小学食堂", "003", "00010002"},
+                      {"C002", "阳光酒店", "杭州阳光大酒店有限公司", "003", "00010002"},
+                      {"C003", "建华超市", "萧山建华便民超市", "002", "00010002"},
+                      {"C004", "李老板", "城东批发部", "002", "00010002"},
+                      {"C005", "张女士", "", "001", "00010002"},
+                      {"C006", "海天物业", "上海海天物业管理有限公司", "003", "00010001"},
+                      {"C007", "德信公司", "广州德信贸易有限公司", "002", "00020001"},
+                      {"C008", "王先生", "", "001", "00010002"}};
+                  QList<QVariantList> rows;
+                  int n = 0;
+                  for (const auto &c : clients) {
+                      const QString name = QString::fromUtf8(c[1]);
+                      rows.append({QString::fromUtf8(c[0]), name, QString::fromUtf8(c[2]), pk::pinyinInitials(name), QString::fromUtf8(c[3]),
+                                   QString::fromUtf8(c[4]), QString::fromLatin1(n % 2 ? "005" : "003"), QString(name.left(1) + QStringLiteral("经理")),
+                                   QStringLiteral("1380571%1").arg(1000 + n * 37), n % 3, 1, money(n % 4 ? "0" : "3560.00")});
+                      ++n;
+                  }
+                  return rows;
+              }());
+
+    // Goods with their stock rows in every store.
+    QSqlQuery insertGoods = db.prepare(QStringLiteral(
+        "INSERT INTO B_Goods (G_ID, G_Name, G_FullName, G_PinYin, G_BarCode, G_Unit, G_UnitRate, TypeID, V_ID, G_Manufacturer, G_Price, "
+        "G_SalePrice, V_Price, G_TradePrice, G_LastPrice, GG_ID, G_MaxStoreNum, G_MinStoreNum) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery insertStock = db.prepare(QStringLiteral("INSERT INTO S_StoreGoodsSum (StoreID, G_ID, S_Sum, Price) VALUES (?, ?, ?, ?)"));
+    QSqlQuery insertOpening = db.prepare(QStringLiteral("INSERT INTO S_InitStoreGoodsSum (StoreID, G_ID, Init_Sum, Price) VALUES (?, ?, ?, ?)"));
+    QHash<QString, int> serials;
+    int index = 0;
+    for (const DemoGoods &g : Goods) {
+        const QString type = QString::fromLatin1(g.type);
+        const QString prefix = db.scalar(QStringLiteral("SELECT tNo FROM B_GoodsType WHERE TypeID = ?"), {type}).toString();
+        const QString code = prefix + pk::zeroPad(9 - int(prefix.size()), QString::number(++serials[type]));
+        const QString name = QString::fromUtf8(g.name);
+        const pk::Money cost = *pk::Money::parse(QString::fromLatin1(g.cost));
+        const pk::Money price = *pk::Money::parse(QString::fromLatin1(g.price));
+        const bool fresh = type.startsWith(u"0003");
+        db.run(insertGoods, {code, name, name, pk::pinyinInitials(name),
+                             qstrlen(g.barcodeBody) ? QVariant(withCheckDigit(QString::fromLatin1(g.barcodeBody))) : QVariant(),
+                             QString::fromUtf8(g.unit), QString::fromUtf8(g.spec), type, QString::fromLatin1(g.vendor),
+                             QString::fromUtf8(g.manufacturer), QVariant::fromValue(cost), QVariant::fromValue(price),
+                             QVariant::fromValue(price.multipliedBy(0.95).rounded(2)), QVariant::fromValue(price.multipliedBy(0.9).rounded(2)),
+                             QVariant::fromValue(cost), fresh ? 1 : 0, 500, 10});
+        for (int store = 1; store <= 3; ++store) {
+            const QString storeId = pk::zeroPad(2, QString::number(store));
+            const int quantity = store == 1 ? 120 + (index * 37) % 300 : (index * 13 + store * 7) % 60;
+            db.run(insertStock, {storeId, code, quantity, QVariant::fromValue(cost)});
+            db.run(insertOpening, {storeId, code, quantity, QVariant::fromValue(cost)});
+        }
+        ++index;
+    }
+
+    db.execute(QStringLiteral("INSERT INTO Dit_Option (OptionName, OptionValue) VALUES ('CompanyName', ?), ('CompanyAddr', ?), "
+                              "('CompanyTel', ?), ('CompanyFax', ?), ('PrintBillRemark', ?)"),
+               {QStringLiteral("阳光便利连锁有限公司"), QStringLiteral("杭州市人民路88号"), QStringLiteral("0571-85000088"),
+                QStringLiteral("0571-85000089"), QStringLiteral("货物当面点清，售出商品凭小票七日内退换。")});
+    transaction.commit();
+}

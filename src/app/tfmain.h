@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class AppHost;
+class ModuleLibrary;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTextBrowser;
+
+// The host's main window (window class "TFMain"): the module's forms in a menu by
+// subsystem, child windows in an MDI area, and the help pane "TFBaseHelp".
+class TFMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    TFMain(AppHost &host, const ModuleLibrary &module, QWidget *parent = nullptr);
+
+    // Opens a form as the host does: dialog-style forms modally, window-style forms as
+    // child windows under a new window number. The child, if one opened.
+    QWidget *openForm(const QString &className, int arg = 0, const QString &text1 = QString());
+    void addChildWindow(QWidget *form);
+    // Window messages addressed by window class name ("TFMain", "TFBaseHelp").
+    void receiveMessage(const QString &windowClass, int message, qintptr wParam, qintptr lParam);
+
+    int openChildCount() const { return int(m_children.size()); }
+
+private:
+    void buildMenus();
+    void rebuildWindowMenu();
+    void showFrameHelp(int kind);
+
+    AppHost &m_host;
+    const ModuleLibrary &m_module;
+    QMdiArea *m_mdi = nullptr;
+    QTextBrowser *m_help = nullptr;
+    QMenu *m_windowMenu = nullptr;
+    QHash<int, QPointer<QWidget>> m_children; // by window number (Tag)
+    int m_nextTag = 1;
+};
