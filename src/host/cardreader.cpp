@@ -18,7 +18,8 @@ void SimulatedCardReader::remove()
 
 QString SimulatedCardReader::read(const QString &password) const
 {
-    if (!m_ready || !m_present || password != m_password)
+    // A card presented without a password opens with any.
+    if (!m_ready || !m_present || (!m_password.isEmpty() && password != m_password))
         return QString();
     return m_text;
 }

@@ -22,6 +22,10 @@ public:
     // Reads the settings again (after they were changed elsewhere).
     void reloadSettings();
     void setAccOption(const AccOption &option) { m_option = option; }
+    // In-memory overrides of the installation settings (not stored).
+    void setMasterDian(bool master) { m_master = master; }
+    void setDitFormat(const QString &format) { m_ditFormat = format; }
+    void setBranchNumber(const QString &branch) { m_branch = branch; }
     SimulatedCardReader &cardReader() { return m_cards; }
 
     // Settings kept in Dit_Option besides the record of AccOption.

@@ -17,8 +17,12 @@ QString environment(const char *name)
     return qEnvironmentVariable(name);
 }
 
+std::optional<DatabaseUrl> g_server;
+
 DatabaseUrl serverUrl()
 {
+    if (g_server)
+        return *g_server;
     const QString url = environment("PK_TEST_PG_URL");
     if (url.isEmpty())
         throw std::runtime_error("PK_TEST_ENGINE=postgresql needs PK_TEST_PG_URL (scripts/test.sh starts a server and sets it)");
@@ -121,8 +125,15 @@ QString engineName()
 }
 
 ScratchDatabase::ScratchDatabase(Content content)
+    : ScratchDatabase(content, engineUnderTest(), std::nullopt)
 {
-    if (engineUnderTest() == Engine::SQLite) {
+}
+
+ScratchDatabase::ScratchDatabase(Content content, Engine engine, const std::optional<DatabaseUrl> &server)
+{
+    if (server)
+        g_server = server;
+    if (engine == Engine::SQLite) {
         const QString file = m_dir.filePath(QStringLiteral("test.db"));
         if (content == Content::CurrentSchema)
             QFile::copy(Templates::instance().sqliteTemplate(), file);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace pk::test {
 
@@ -21,7 +22,10 @@ class ScratchDatabase
 public:
     enum class Content { Empty, CurrentSchema };
 
+    // On the engine of the test run (PK_TEST_ENGINE, PK_TEST_PG_URL).
     explicit ScratchDatabase(Content content = Content::CurrentSchema);
+    // A temporary SQLite file, or a new database on the PostgreSQL server of `server`.
+    ScratchDatabase(Content content, Engine engine, const std::optional<DatabaseUrl> &server);
     ~ScratchDatabase();
 
     Database &db() { return *m_db; }

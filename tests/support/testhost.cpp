@@ -1,0 +1,128 @@
+#include "testhost.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QWidget>
+
+namespace pk::test {
+
+TestHost::TestHost(Database &db)
+    : DatabaseHost(db)
+    , m_now(QDateTime(QDate(2026, 12, 12), QTime(9, 0)))
+    , m_sysPath(QCoreApplication::applicationDirPath())
+{
+    setUser(UserRecord{1, QStringLiteral("测试员"), false, false});
+    setHost(this);
+}
+
+TestHost::~TestHost()
+{
+    if (hasHost() && &host() == this)
+        setHost(nullptr);
+}
+
+TestHost::Box *TestHost::takeUncheckedBox()
+{
+    for (Box &box : boxes) {
+        if (!box.checked) {
+            box.checked = true;
+            return &box;
+        }
+    }
+    return nullptr;
+}
+
+bool TestHost::checkRight(const QString &formClass, int &rights)
+{
+    if (denied.contains(formClass))
+        return true;
+    rights = rightsByClass.value(formClass, right::All);
+    return false;
+}
+
+void TestHost::WriteLog(const QString &formClass, int action)
+{
+    log << LogEntry{formClass, action};
+    DatabaseHost::WriteLog(formClass, action);
+}
+
+void TestHost::openSystem(const QString &module, QString &, int, int)
+{
+    failures << QStringLiteral("openSystem(%1) is not available in the test host").arg(module);
+}
+
+void TestHost::openPrint(QWidget *, QAbstractItemView *, int, int, bool)
+{
+    failures << QStringLiteral("openPrint is not available in the test host");
+}
+
+void TestHost::poMenu(QMenu *menu, QWidget *)
+{
+    // A menu that drops down would wait for the user; its items are reached by name instead.
+    Q_UNUSED(menu)
+}
+
+QString TestHost::openQuery(const QString &name)
+{
+    return openPoQuery(name);
+}
+
+QString TestHost::openPoQuery(const QString &name)
+{
+    if (picks.isEmpty()) {
+        failures << QStringLiteral("picker %1 opened with no answer queued").arg(name);
+        return QString();
+    }
+    return picks.dequeue().value_or(QString());
+}
+
+QString TestHost::ReadPassWordFromReg(const QString &key, const QString &name)
+{
+    return m_registry.value(key + u'\\' + name);
+}
+
+void TestHost::WritePassWordToReg(const QString &key, const QString &name, const QString &value)
+{
+    m_registry.insert(key + u'\\' + name, value);
+}
+
+void TestHost::showMessage(const QString &text, const QString &title, MessageIcon icon, QWidget *)
+{
+    boxes << Box{Box::Kind::Message, text, title, icon};
+}
+
+bool TestHost::askYesNo(const QString &text, const QString &title, MessageIcon icon, QWidget *)
+{
+    boxes << Box{Box::Kind::Question, text, title, icon};
+    if (answers.isEmpty()) {
+        failures << QStringLiteral("question \"%1\" asked with no answer queued").arg(text);
+        return false;
+    }
+    return answers.dequeue();
+}
+
+std::optional<FileChoice> TestHost::getOpenFileName(const QString &title, const QString &, QWidget *)
+{
+    if (files.isEmpty()) {
+        failures << QStringLiteral("file dialog \"%1\" opened with no answer queued").arg(title);
+        return std::nullopt;
+    }
+    return files.dequeue();
+}
+
+std::optional<FileChoice> TestHost::getSaveFileName(const QString &title, const QString &filter, int, QWidget *parent)
+{
+    return getOpenFileName(title, filter, parent);
+}
+
+void TestHost::showChildWindow(QWidget *form)
+{
+    form->show();
+}
+
+void TestHost::sendMessage(const QString &windowClass, int message, qintptr wParam, qintptr lParam)
+{
+    sent << Sent{windowClass, message, wParam, lParam};
+}
+
+} // namespace pk::test

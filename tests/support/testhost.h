@@ -1,0 +1,103 @@
+#pragma once
+
+#include "host/databasehost.h"
+
+#include <QPointer>
+#include <QQueue>
+#include <QSet>
+#include <QStringList>
+
+namespace pk::test {
+
+// The host of the tests and of the scenario runner: the database-backed services of the
+// real host, with every dialog answered from queues, every message box, log entry and
+// window message recorded, and a clock, rights and settings that a test sets.
+class TestHost : public DatabaseHost
+{
+public:
+    explicit TestHost(Database &db);
+    ~TestHost() override;
+
+    struct Box
+    {
+        enum class Kind { Message, Question };
+        Kind kind;
+        QString text;
+        QString title;
+        MessageIcon icon;
+        bool checked = false;
+    };
+    struct Sent
+    {
+        QString window;
+        int message;
+        qintptr wParam;
+        qintptr lParam;
+    };
+    struct LogEntry
+    {
+        QString formClass;
+        int action;
+    };
+
+    // Recorded.
+    QList<Box> boxes;
+    QList<Sent> sent;
+    QList<LogEntry> log;
+    QStringList openedDocuments;
+    // What went wrong that a test must not overlook (a question with no answer queued ...).
+    QStringList failures;
+
+    // Queued answers.
+    QQueue<bool> answers;
+    QQueue<std::optional<FileChoice>> files;
+    QQueue<std::optional<QString>> picks;
+
+    // Rights: every bit unless set per class; denied classes are refused.
+    QHash<QString, int> rightsByClass;
+    QSet<QString> denied;
+    bool goodsPriceVisible = true;
+
+    void setNow(const QDateTime &now) { m_now = now; }
+    void setOperatorName(const QString &name) { m_operator = name; }
+    void setUserId(int id) { m_userId = id; }
+    void setSysPath(const QString &path) { m_sysPath = path; }
+
+    // The oldest box not yet checked, marked checked; null when there is none.
+    Box *takeUncheckedBox();
+
+    QString asSysPath() const override { return m_sysPath; }
+    QDateTime now() const override { return m_now; }
+    QString operatorName() const override { return m_operator; }
+    int userId() const override { return m_userId; }
+
+    bool checkRight(const QString &formClass, int &rights) override;
+    bool checkGoodsPrice() override { return goodsPriceVisible; }
+    void WriteLog(const QString &formClass, int action) override;
+
+    void openSystem(const QString &module, QString &param, int a, int b) override;
+    void openPrint(QWidget *form, QAbstractItemView *grid, int a, int tag, bool b) override;
+    void poMenu(QMenu *menu, QWidget *button) override;
+    QString openQuery(const QString &name) override;
+    QString openPoQuery(const QString &name) override;
+
+    QString ReadPassWordFromReg(const QString &key, const QString &name) override;
+    void WritePassWordToReg(const QString &key, const QString &name, const QString &value) override;
+
+    void showMessage(const QString &text, const QString &title, MessageIcon icon, QWidget *parent) override;
+    bool askYesNo(const QString &text, const QString &title, MessageIcon icon, QWidget *parent) override;
+    std::optional<FileChoice> getOpenFileName(const QString &title, const QString &filter, QWidget *parent) override;
+    std::optional<FileChoice> getSaveFileName(const QString &title, const QString &filter, int filterIndex, QWidget *parent) override;
+    void openDocument(const QString &path) override { openedDocuments << path; }
+    void showChildWindow(QWidget *form) override;
+    void sendMessage(const QString &windowClass, int message, qintptr wParam, qintptr lParam) override;
+
+private:
+    QDateTime m_now;
+    QString m_operator = QStringLiteral("测试员");
+    int m_userId = 1;
+    QString m_sysPath;
+    QHash<QString, QString> m_registry;
+};
+
+} // namespace pk::test
