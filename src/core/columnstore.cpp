@@ -127,12 +127,11 @@ size_t ColumnStore::entryCount() const
 std::optional<qint64> ColumnStore::toStoredInteger(const QVariant &value) const
 {
     const int type = value.metaType().id();
-    const bool isString = type == QMetaType::QString;
-    if (isString && value.toString().trimmed().isEmpty())
-        return std::nullopt;
     switch (m_kind) {
     case FieldKind::Money: {
-        const std::optional<Money> money = Money::fromVariant(value);
+        const std::optional<Money> money = type == QMetaType::QString // PostgreSQL's NUMERIC, read in place
+            ? Money::parse(QStringView(*static_cast<const QString *>(value.constData())))
+            : Money::fromVariant(value);
         return money ? std::optional(money->units()) : std::nullopt;
     }
     case FieldKind::DateTime:
@@ -142,11 +141,15 @@ std::optional<qint64> ColumnStore::toStoredInteger(const QVariant &value) const
     }
     bool ok = false;
     qint64 v = 0;
-    if (type == QMetaType::Double || type == QMetaType::Float) {
+    if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Short || type == QMetaType::UInt) {
+        v = value.toLongLong(&ok);
+    } else if (type == QMetaType::Double || type == QMetaType::Float) {
         v = qint64(std::llround(value.toDouble()));
         ok = true;
-    } else if (isString) {
-        const QString text = value.toString().trimmed();
+    } else if (type == QMetaType::QString) {
+        const QStringView text = QStringView(*static_cast<const QString *>(value.constData())).trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
         v = text.toLongLong(&ok);
         if (!ok)
             v = qint64(std::llround(text.toDouble(&ok)));
@@ -160,8 +163,20 @@ std::optional<qint64> ColumnStore::toStoredInteger(const QVariant &value) const
 
 std::optional<double> ColumnStore::toStoredDouble(const QVariant &value) const
 {
-    if (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())
-        return std::nullopt;
+    if (value.metaType().id() == QMetaType::QString) {
+        const QStringView text = QStringView(*static_cast<const QString *>(value.constData())).trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        // NUMERIC rates arrive as exact text with at most four decimals: no locale-aware parsing needed.
+        const qsizetype point = text.indexOf(u'.');
+        const bool fourDecimalsAtMost = (point < 0 || text.size() - point - 1 <= Money::Decimals)
+            && text.indexOf(u'e', 0, Qt::CaseInsensitive) < 0;
+        if (const std::optional<Money> exact = fourDecimalsAtMost ? Money::parse(text) : std::nullopt)
+            return double(exact->units()) / Money::Scale;
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        return ok ? std::optional(d) : std::nullopt;
+    }
     bool ok = false;
     const double d = value.toDouble(&ok);
     return ok ? std::optional(d) : std::nullopt;
@@ -333,8 +348,9 @@ void ColumnStore::appendLoaded(const QVariant &value)
         std::optional<qint64> v;
         // The common cases, read without the generic conversion machinery.
         const int type = value.metaType().id();
-        if (type == QMetaType::LongLong && m_kind != FieldKind::DateTime) {
-            const qint64 raw = *static_cast<const qlonglong *>(value.constData());
+        if ((type == QMetaType::LongLong || type == QMetaType::Int) && m_kind != FieldKind::DateTime) {
+            const qint64 raw = type == QMetaType::Int ? *static_cast<const int *>(value.constData())
+                                                      : *static_cast<const qlonglong *>(value.constData());
             v = m_kind == FieldKind::Money ? raw * Money::Scale : m_kind == FieldKind::Bit ? qint64(raw != 0) : raw;
         } else if (type == QMetaType::Double && m_kind == FieldKind::Money) {
             v = Money::fromDouble(*static_cast<const double *>(value.constData())).units();

@@ -48,6 +48,37 @@ Money Money::fromDouble(double value)
 
 std::optional<Money> Money::parse(QStringView text)
 {
+    // The common case, as databases hand amounts over ("-12.3400"): one pass, no rounding.
+    {
+        qsizetype i = 0;
+        const bool negative = !text.isEmpty() && text[0] == u'-';
+        if (negative)
+            ++i;
+        qint64 units = 0;
+        int integerDigits = 0;
+        int fractionDigits = -1;
+        bool simple = i < text.size();
+        for (; i < text.size() && simple; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c >= u'0' && c <= u'9') {
+                if (fractionDigits >= 0)
+                    simple = ++fractionDigits <= Decimals;
+                else
+                    simple = ++integerDigits <= 14;
+                units = units * 10 + (c - u'0');
+            } else if (c == u'.' && fractionDigits < 0) {
+                fractionDigits = 0;
+            } else {
+                simple = false;
+            }
+        }
+        if (simple && integerDigits + std::max(fractionDigits, 0) > 0) {
+            for (int d = std::max(fractionDigits, 0); d < Decimals; ++d)
+                units *= 10;
+            return fromUnits(negative ? -units : units);
+        }
+    }
+
     text = text.trimmed();
     if (text.isEmpty())
         return std::nullopt;
