@@ -304,74 +304,85 @@ void ColumnStore::probeCardinality()
     }
 }
 
-void ColumnStore::appendLoaded(const QVariant &value)
+quint32 ColumnStore::textEntry(const QVariant &value)
 {
-    if (value.isNull()) {
-        m_index.push_back(0);
-        return;
+    // Read the string in place: this runs for every cell of a large result.
+    const bool isString = value.metaType().id() == QMetaType::QString;
+    const QString copy = isString ? QString() : value.toString();
+    const QStringView text = isString ? QStringView(*static_cast<const QString *>(value.constData())) : QStringView(copy);
+    if (!m_deduplicating)
+        return addText(text);
+    // Low-cardinality text (units, states) often repeats the previous row.
+    if (m_lastEntry != 0 && entryText(m_lastEntry) == text)
+        return m_lastEntry;
+    return intern(qHash(text), [&](quint32 e) { return entryText(e) == text; }, [&] { return addText(text); });
+}
+
+quint32 ColumnStore::doubleEntry(const QVariant &value)
+{
+    const std::optional<double> d = value.metaType().id() == QMetaType::Double
+        ? std::optional(*static_cast<const double *>(value.constData()))
+        : toStoredDouble(value);
+    if (!d)
+        return 0;
+    if (m_lastEntry != 0 && m_doubles[m_lastEntry - 1] == *d)
+        return m_lastEntry;
+    return m_deduplicating ? intern(qHash(*d), [&](quint32 e) { return m_doubles[e - 1] == *d; }, [&] { return addDouble(*d); })
+                           : addDouble(*d);
+}
+
+quint32 ColumnStore::integerEntry(const QVariant &value)
+{
+    std::optional<qint64> v;
+    // The common cases, read without the generic conversion machinery.
+    const int type = value.metaType().id();
+    if ((type == QMetaType::LongLong || type == QMetaType::Int) && m_kind != FieldKind::DateTime) {
+        const qint64 raw = type == QMetaType::Int ? *static_cast<const int *>(value.constData())
+                                                  : *static_cast<const qlonglong *>(value.constData());
+        v = m_kind == FieldKind::Money ? raw * Money::Scale : m_kind == FieldKind::Bit ? qint64(raw != 0) : raw;
+    } else if (type == QMetaType::Double && m_kind == FieldKind::Money) {
+        v = Money::fromDouble(*static_cast<const double *>(value.constData())).units();
+    } else {
+        v = toStoredInteger(value);
     }
-    quint32 entry = 0;
+    if (!v)
+        return 0;
+    if (m_lastEntry != 0 && m_ints[m_lastEntry - 1] == *v)
+        return m_lastEntry;
+    return m_deduplicating ? intern(qHash(*v), [&](quint32 e) { return m_ints[e - 1] == *v; }, [&] { return addInteger(*v); })
+                           : addInteger(*v);
+}
+
+template <typename EntryOf>
+void ColumnStore::appendEach(const QVariant *values, qsizetype stride, qsizetype count, EntryOf entryOf)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        const QVariant &value = values[i * stride];
+        const quint32 entry = value.isNull() ? 0 : entryOf(value);
+        m_index.push_back(entry);
+        if (entry != 0)
+            m_lastEntry = entry;
+        probeCardinality();
+    }
+}
+
+void ColumnStore::appendLoaded(const QVariant *values, qsizetype stride, qsizetype count)
+{
+    // One decision per column and batch, then a tight loop of the same kind of work.
     switch (m_kind) {
-    case FieldKind::Text: {
-        // Read the string in place: the loop runs for every cell of a large result.
-        const QString copy = value.metaType().id() == QMetaType::QString ? QString() : value.toString();
-        const QStringView text = value.metaType().id() == QMetaType::QString
-            ? QStringView(*static_cast<const QString *>(value.constData()))
-            : QStringView(copy);
-        // Only low-cardinality text is worth a look at the previous row (units, states).
-        if (m_deduplicating && m_lastEntry != 0 && entryText(m_lastEntry) == text)
-            entry = m_lastEntry;
-        else
-            entry = m_deduplicating
-                ? intern(qHash(text), [&](quint32 e) { return entryText(e) == text; }, [&] { return addText(text); })
-                : addText(text);
+    case FieldKind::Text:
+        appendEach(values, stride, count, [this](const QVariant &v) { return textEntry(v); });
         break;
-    }
-    case FieldKind::Double: {
-        const std::optional<double> d = value.metaType().id() == QMetaType::Double
-            ? std::optional(*static_cast<const double *>(value.constData()))
-            : toStoredDouble(value);
-        if (!d)
-            break;
-        if (m_lastEntry != 0 && m_doubles[m_lastEntry - 1] == *d)
-            entry = m_lastEntry;
-        else
-            entry = m_deduplicating
-            ? intern(qHash(*d), [&](quint32 e) { return m_doubles[e - 1] == *d; }, [&] { return addDouble(*d); })
-            : addDouble(*d);
+    case FieldKind::Double:
+        appendEach(values, stride, count, [this](const QVariant &v) { return doubleEntry(v); });
         break;
-    }
     case FieldKind::Bytes:
-        entry = addEntry(value.toByteArray());
+        appendEach(values, stride, count, [this](const QVariant &v) { return addEntry(v.toByteArray()); });
         break;
-    default: {
-        std::optional<qint64> v;
-        // The common cases, read without the generic conversion machinery.
-        const int type = value.metaType().id();
-        if ((type == QMetaType::LongLong || type == QMetaType::Int) && m_kind != FieldKind::DateTime) {
-            const qint64 raw = type == QMetaType::Int ? *static_cast<const int *>(value.constData())
-                                                      : *static_cast<const qlonglong *>(value.constData());
-            v = m_kind == FieldKind::Money ? raw * Money::Scale : m_kind == FieldKind::Bit ? qint64(raw != 0) : raw;
-        } else if (type == QMetaType::Double && m_kind == FieldKind::Money) {
-            v = Money::fromDouble(*static_cast<const double *>(value.constData())).units();
-        } else {
-            v = toStoredInteger(value);
-        }
-        if (!v)
-            break;
-        if (m_lastEntry != 0 && m_ints[m_lastEntry - 1] == *v)
-            entry = m_lastEntry;
-        else
-            entry = m_deduplicating
-                ? intern(qHash(*v), [&](quint32 e) { return m_ints[e - 1] == *v; }, [&] { return addInteger(*v); })
-                : addInteger(*v);
+    default:
+        appendEach(values, stride, count, [this](const QVariant &v) { return integerEntry(v); });
         break;
     }
-    }
-    m_index.push_back(entry);
-    if (entry != 0)
-        m_lastEntry = entry;
-    probeCardinality();
 }
 
 void ColumnStore::finishLoading()

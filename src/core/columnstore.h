@@ -59,8 +59,9 @@ public:
     size_t rowCount() const { return m_index.size(); }
     size_t entryCount() const;
 
-    // Appends a row while loading; the value is converted to the column's kind.
-    void appendLoaded(const QVariant &value);
+    // Appends rows while loading: `count` values `stride` apart, converted to the column's kind.
+    void appendLoaded(const QVariant *values, qsizetype stride, qsizetype count);
+    void appendLoaded(const QVariant &value) { appendLoaded(&value, 1, 1); }
     // Ends loading: the look-up table used to find duplicates is released.
     void finishLoading();
     // Appends or changes a row after loading (no duplicate search).
@@ -101,6 +102,11 @@ private:
     bool entryEquals(quint32 entry, const QVariant &stored) const;
     void rehash(size_t slotCount);
     void probeCardinality();
+    quint32 textEntry(const QVariant &value);
+    quint32 doubleEntry(const QVariant &value);
+    quint32 integerEntry(const QVariant &value);
+    template <typename EntryOf>
+    void appendEach(const QVariant *values, qsizetype stride, qsizetype count, EntryOf entryOf);
 
     FieldKind m_kind;
     // Dictionary: entry n (n >= 1) is element n - 1 of the vector of the kind.

@@ -190,11 +190,8 @@ void Dataset::load(QSqlQuery &query)
     std::vector<QVariant> batch(size_t(BatchRows) * size_t(fieldCount));
     int filled = 0;
     auto store = [&] {
-        for (int f = 0; f < fieldCount; ++f) {
-            ColumnStore &column = *m_columns[size_t(f)];
-            for (int r = 0; r < filled; ++r)
-                column.appendLoaded(batch[size_t(r) * size_t(fieldCount) + size_t(f)]);
-        }
+        for (int f = 0; f < fieldCount; ++f)
+            m_columns[size_t(f)]->appendLoaded(batch.data() + f, fieldCount, filled);
         m_status.insert(m_status.end(), size_t(filled), RowStatus::Unmodified);
         filled = 0;
     };
