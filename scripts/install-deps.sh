@@ -10,7 +10,7 @@ packages=(
     fonts-wqy-microhei
 )
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(postgresql)
+    packages+=(postgresql libreoffice-calc-nogui libreoffice-writer-nogui)
 fi
 
 missing=()
