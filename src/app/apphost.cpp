@@ -1,7 +1,10 @@
 #include "apphost.h"
 
 #include "goodspicker.h"
+#include "printdialogs.h"
 #include "tfmain.h"
+
+#include "core/report/reportdocument.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,6 +12,10 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSettings>
 #include <QUrl>
 
@@ -43,14 +50,20 @@ QWidget *AppHost::dialogParent(QWidget *parent) const
     return m_mainWindow.data();
 }
 
-void AppHost::openSystem(const QString &module, QString &, int, int)
+void AppHost::openSystem(const QString &module, QString &param, int a, int b)
 {
-    showMessage(QStringLiteral("“%1”对话框尚未安装。").arg(module), QStringLiteral("提示"), pk::MessageIcon::Information, nullptr);
-}
-
-void AppHost::openPrint(QWidget *, QAbstractItemView *, int, int, bool)
-{
-    showMessage(QStringLiteral("列表打印尚未安装。"), QStringLiteral("提示"), pk::MessageIcon::Information, nullptr);
+    if (module == u"TFBasePrintModal") {
+        ReportDesignerDialog(*this, param, dialogParent(nullptr)).exec();
+    } else if (module == u"TFBasePrintList") {
+        ReportChooserDialog(*this, param, dialogParent(nullptr)).exec();
+    } else if (module == u"TFBaseGrid") {
+        // a = 1: the list's columns; b = 1: the columns of its find bar.
+        GridLayoutDialog dialog(*this, param, b == 1 && a != 1, dialogParent(nullptr));
+        dialog.exec();
+        param = dialog.changed() ? QStringLiteral("true") : QStringLiteral("false");
+    } else {
+        showMessage(QStringLiteral("未知的系统窗口：%1").arg(module), QStringLiteral("错误"), pk::MessageIcon::Warning, nullptr);
+    }
 }
 
 void AppHost::poMenu(QMenu *menu, QWidget *button)
@@ -154,6 +167,33 @@ std::optional<pk::FileChoice> AppHost::getSaveFileName(const QString &title, con
 void AppHost::openDocument(const QString &path)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void AppHost::printDocument(const pk::report::ReportDocument &document, bool preview)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setFullPage(true);
+    printer.setDocName(document.title);
+    auto paint = [&document](QPrinter *target) {
+        QPainter painter(target);
+        for (int page = 0; page < document.pageCount(); ++page) {
+            if (page > 0)
+                target->newPage();
+            document.paintPage(painter, page, target->paperRect(QPrinter::DevicePixel));
+        }
+    };
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer, dialogParent(nullptr));
+        dialog.setWindowTitle(QStringLiteral("打印预览 - ") + document.title);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+        dialog.exec();
+        return;
+    }
+    QPrintDialog dialog(&printer, dialogParent(nullptr));
+    if (dialog.exec() == QDialog::Accepted)
+        paint(&printer);
 }
 
 void AppHost::showChildWindow(QWidget *form)

@@ -19,7 +19,6 @@ public:
     QDateTime now() const override;
 
     void openSystem(const QString &module, QString &param, int a, int b) override;
-    void openPrint(QWidget *form, QAbstractItemView *grid, int a, int tag, bool b) override;
     void poMenu(QMenu *menu, QWidget *button) override;
     QString openQuery(const QString &name) override;
     QString openPoQuery(const QString &name) override;
@@ -32,6 +31,7 @@ public:
     std::optional<pk::FileChoice> getOpenFileName(const QString &title, const QString &filter, QWidget *parent) override;
     std::optional<pk::FileChoice> getSaveFileName(const QString &title, const QString &filter, int filterIndex, QWidget *parent) override;
     void openDocument(const QString &path) override;
+    void printDocument(const pk::report::ReportDocument &document, bool preview) override;
     void showChildWindow(QWidget *form) override;
     void sendMessage(const QString &windowClass, int message, qintptr wParam, qintptr lParam) override;
 

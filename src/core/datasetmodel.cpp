@@ -186,6 +186,34 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     }
 }
 
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (!index.isValid() || m_columns.isEmpty() || !m_columns.at(index.column()).editable || m_fieldOfColumn.at(index.column()) < 0)
+        return flags;
+    if (m_dataset->fieldKind(m_fieldOfColumn.at(index.column())) == FieldKind::Bit)
+        return flags | Qt::ItemIsUserCheckable;
+    return flags | Qt::ItemIsEditable;
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const int field = m_fieldOfColumn.at(index.column());
+    QVariant stored = value;
+    if (role == Qt::CheckStateRole)
+        stored = value.toInt() == Qt::Checked ? 1 : 0;
+    else if (role != Qt::EditRole)
+        return false;
+    else if (stored.metaType().id() == QMetaType::QString && stored.toString().isEmpty() && m_dataset->fieldKind(field) != FieldKind::Text)
+        stored = QVariant();
+    if (m_dataset->currentRow() != index.row() && !m_dataset->setCurrentRow(index.row()))
+        return false;
+    m_dataset->setValue(field, stored);
+    return true;
+}
+
 QString DatasetModel::footerText(int column) const
 {
     if (m_columns.isEmpty() || column < 0 || column >= m_columns.size())

@@ -20,6 +20,7 @@ struct GridColumn
     QString displayFormat;      // number mask ("￥#.00", "#0.00", "*******"), or empty
     FooterKind footer = FooterKind::None;
     QString footerText;         // for FooterKind::Text
+    bool editable = false;      // the cell can be typed into (editable grids only)
 };
 
 // The item model of the grids: one row per row of the dataset's view, one column per
@@ -47,6 +48,9 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Editing a cell makes its row current and changes the field there.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     // The text a user sees in a cell, as the grid, the exports and the prints show it.
     QString displayText(int row, int column) const;

@@ -2,11 +2,16 @@
 
 #include "autoid.h"
 #include "moneytocase.h"
+#include "viewtable.h"
+
+#include "core/report/reportdocument.h"
 
 #include "core/database.h"
 #include "core/schema/schema.h"
 
+#include <QAbstractItemView>
 #include <QSqlQuery>
+#include <QWidget>
 
 namespace pk {
 
@@ -138,6 +143,14 @@ QString DatabaseHost::MoneyToCase(const QString &amount)
 bool DatabaseHost::checkForm(int)
 {
     return false;
+}
+
+void DatabaseHost::openPrint(QWidget *form, QAbstractItemView *grid, int, int, bool)
+{
+    if (!grid || !grid->model())
+        return;
+    const QString title = form ? form->windowTitle() : QString();
+    printDocument(report::layoutGrid(tableFromView(*grid), title, now()), m_option.previewBeforePrint());
 }
 
 } // namespace pk

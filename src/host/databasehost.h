@@ -51,6 +51,8 @@ public:
     bool checkExist(const QString &table, const QString &field, const QString &value, const QString &caption, int key) override;
     QString MoneyToCase(const QString &amount) override;
     bool checkForm(int windowTag) override;
+    // The grid's visible columns and rows as a list, titled with the form's caption.
+    void openPrint(QWidget *form, QAbstractItemView *grid, int a, int tag, bool b) override;
 
     bool checkIDCard() override { return m_cards.isReady(); }
     QString readIDCard(const QString &password) override { return m_cards.read(password); }

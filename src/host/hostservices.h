@@ -14,6 +14,9 @@ class QWidget;
 namespace pk {
 
 class Database;
+namespace report {
+class ReportDocument;
+}
 
 // Icons of the message boxes. The titles go with them by convention:
 // "错误" warning, "提示" information, "询问" question, "警告" warning before a delete.
@@ -111,6 +114,8 @@ public:
                                                       QWidget *parent = nullptr) = 0;
     // Opens a file with the program the system associates with it.
     virtual void openDocument(const QString &path) = 0;
+    // Prints a laid-out report: a preview (zoom, print, close) or straight to the print dialog.
+    virtual void printDocument(const report::ReportDocument &document, bool preview) = 0;
     // A window-style form becomes a child window of the main window.
     virtual void showChildWindow(QWidget *form) = 0;
     virtual void sendMessage(const QString &windowClass, int message, qintptr wParam, qintptr lParam) = 0;

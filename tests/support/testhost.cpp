@@ -1,5 +1,7 @@
 #include "testhost.h"
 
+#include "core/report/reportdocument.h"
+
 #include <QCoreApplication>
 #include <QMenu>
 #include <QWidget>
@@ -46,14 +48,19 @@ void TestHost::WriteLog(const QString &formClass, int action)
     DatabaseHost::WriteLog(formClass, action);
 }
 
-void TestHost::openSystem(const QString &module, QString &, int, int)
+void TestHost::openSystem(const QString &module, QString &param, int, int)
 {
-    failures << QStringLiteral("openSystem(%1) is not available in the test host").arg(module);
+    systemCalls << SystemCall{module, param};
+    if (!systemAnswers.isEmpty())
+        param = systemAnswers.dequeue();
 }
 
-void TestHost::openPrint(QWidget *, QAbstractItemView *, int, int, bool)
+void TestHost::printDocument(const report::ReportDocument &document, bool preview)
 {
-    failures << QStringLiteral("openPrint is not available in the test host");
+    Printed print{document.title, preview, {}};
+    for (int page = 0; page < document.pageCount(); ++page)
+        print.pages << document.pageTexts(page);
+    printed << print;
 }
 
 void TestHost::poMenu(QMenu *menu, QWidget *)

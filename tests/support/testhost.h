@@ -45,6 +45,21 @@ public:
     QList<Sent> sent;
     QList<LogEntry> log;
     QStringList openedDocuments;
+    struct Printed
+    {
+        QString title;
+        bool preview;
+        QList<QStringList> pages; // the texts of each page
+    };
+    QList<Printed> printed;
+    struct SystemCall
+    {
+        QString module;
+        QString param;
+    };
+    QList<SystemCall> systemCalls;
+    // What the host's dialogs answer through their parameter (the column editor's "true").
+    QQueue<QString> systemAnswers;
     // What went wrong that a test must not overlook (a question with no answer queued ...).
     QStringList failures;
 
@@ -76,7 +91,6 @@ public:
     void WriteLog(const QString &formClass, int action) override;
 
     void openSystem(const QString &module, QString &param, int a, int b) override;
-    void openPrint(QWidget *form, QAbstractItemView *grid, int a, int tag, bool b) override;
     void poMenu(QMenu *menu, QWidget *button) override;
     QString openQuery(const QString &name) override;
     QString openPoQuery(const QString &name) override;
@@ -89,6 +103,7 @@ public:
     std::optional<FileChoice> getOpenFileName(const QString &title, const QString &filter, QWidget *parent) override;
     std::optional<FileChoice> getSaveFileName(const QString &title, const QString &filter, int filterIndex, QWidget *parent) override;
     void openDocument(const QString &path) override { openedDocuments << path; }
+    void printDocument(const report::ReportDocument &document, bool preview) override;
     void showChildWindow(QWidget *form) override;
     void sendMessage(const QString &windowClass, int message, qintptr wParam, qintptr lParam) override;
 

@@ -1,0 +1,143 @@
+#include "reporttemplate.h"
+
+#include "reportsource.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace pk::report {
+
+namespace {
+
+const char *const FormatName = "pk-report";
+constexpr int FormatVersion = 1;
+
+QString alignName(Qt::Alignment align)
+{
+    if (align & Qt::AlignHCenter)
+        return QStringLiteral("center");
+    if (align & Qt::AlignRight)
+        return QStringLiteral("right");
+    return QStringLiteral("left");
+}
+
+Qt::Alignment alignFrom(const QString &name)
+{
+    if (name == u"center")
+        return Qt::AlignHCenter;
+    if (name == u"right")
+        return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+QJsonArray linesToJson(const QList<TextLine> &lines)
+{
+    QJsonArray array;
+    for (const TextLine &line : lines)
+        array.append(QJsonObject{{QStringLiteral("text"), line.text},
+                                 {QStringLiteral("size"), line.pointSize},
+                                 {QStringLiteral("bold"), line.bold},
+                                 {QStringLiteral("align"), alignName(line.align)}});
+    return array;
+}
+
+QList<TextLine> linesFromJson(const QJsonValue &value)
+{
+    QList<TextLine> lines;
+    for (const QJsonValue &v : value.toArray()) {
+        const QJsonObject o = v.toObject();
+        lines << TextLine{o.value(QStringLiteral("text")).toString(), o.value(QStringLiteral("size")).toDouble(10),
+                          o.value(QStringLiteral("bold")).toBool(), alignFrom(o.value(QStringLiteral("align")).toString())};
+    }
+    return lines;
+}
+
+QString totalName(Total total)
+{
+    return total == Total::Sum ? QStringLiteral("sum") : total == Total::Count ? QStringLiteral("count") : QStringLiteral("none");
+}
+
+} // namespace
+
+QByteArray ReportTemplate::toBlob() const
+{
+    QJsonArray columnArray;
+    for (const Column &c : columns)
+        columnArray.append(QJsonObject{{QStringLiteral("field"), c.field},
+                                       {QStringLiteral("caption"), c.caption},
+                                       {QStringLiteral("width"), c.widthMm},
+                                       {QStringLiteral("right"), c.alignRight},
+                                       {QStringLiteral("total"), totalName(c.total)}});
+    const QJsonObject root{{QStringLiteral("format"), QLatin1String(FormatName)},
+                           {QStringLiteral("version"), FormatVersion},
+                           {QStringLiteral("name"), name},
+                           {QStringLiteral("landscape"), landscape},
+                           {QStringLiteral("margin"), marginMm},
+                           {QStringLiteral("header"), linesToJson(header)},
+                           {QStringLiteral("fields"), linesToJson(fields)},
+                           {QStringLiteral("columns"), columnArray},
+                           {QStringLiteral("summary"), linesToJson(summary)},
+                           {QStringLiteral("footer"), linesToJson(footer)}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+std::optional<ReportTemplate> ReportTemplate::fromBlob(const QByteArray &blob, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(blob, &parseError);
+    const QJsonObject root = document.object();
+    if (document.isNull() || !document.isObject()) {
+        *error = QStringLiteral("报表模板无法读取（%1）").arg(parseError.errorString());
+        return std::nullopt;
+    }
+    if (root.value(QStringLiteral("format")).toString() != QLatin1String(FormatName)) {
+        *error = QStringLiteral("不是本系统的报表模板");
+        return std::nullopt;
+    }
+    if (root.value(QStringLiteral("version")).toInt() > FormatVersion) {
+        *error = QStringLiteral("报表模板由新版程序制作，请升级程序");
+        return std::nullopt;
+    }
+    ReportTemplate t;
+    t.name = root.value(QStringLiteral("name")).toString();
+    t.landscape = root.value(QStringLiteral("landscape")).toBool();
+    t.marginMm = std::clamp(root.value(QStringLiteral("margin")).toDouble(10), 2.0, 50.0);
+    t.header = linesFromJson(root.value(QStringLiteral("header")));
+    t.fields = linesFromJson(root.value(QStringLiteral("fields")));
+    t.summary = linesFromJson(root.value(QStringLiteral("summary")));
+    t.footer = linesFromJson(root.value(QStringLiteral("footer")));
+    for (const QJsonValue &v : root.value(QStringLiteral("columns")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString total = o.value(QStringLiteral("total")).toString();
+        t.columns << Column{o.value(QStringLiteral("field")).toString(), o.value(QStringLiteral("caption")).toString(),
+                            std::clamp(o.value(QStringLiteral("width")).toDouble(25), 3.0, 400.0), o.value(QStringLiteral("right")).toBool(),
+                            total == u"sum" ? Total::Sum : total == u"count" ? Total::Count : Total::None};
+    }
+    return t;
+}
+
+ReportTemplate ReportTemplate::standard(const ReportSource &source, const QString &name)
+{
+    ReportTemplate t;
+    t.name = name;
+    t.header << TextLine{QStringLiteral("[CompanyName]"), 16, true, Qt::AlignHCenter}
+             << TextLine{QStringLiteral("[ReportTitle]"), 14, true, Qt::AlignHCenter}
+             << TextLine{QStringLiteral("打印日期：[Date]"), 9, false, Qt::AlignRight};
+    for (const QString &field : source.fieldNames()) {
+        if (field.compare(u"Aut_ID", Qt::CaseInsensitive) == 0)
+            continue;
+        const bool number = source.rowCount() > 0 && source.value(0, field).canConvert<double>()
+            && source.value(0, field).metaType().id() != QMetaType::QString;
+        t.columns << Column{field, source.caption(field), 25, number, Total::None};
+        if (t.columns.size() == 8)
+            break;
+    }
+    t.summary << TextLine{QStringLiteral("共 [COUNT()] 条"), 10, false, Qt::AlignLeft};
+    t.footer << TextLine{QStringLiteral("[CompanyAddr]  电话：[CompanyTel]  传真：[CompanyFax]"), 9, false, Qt::AlignLeft}
+             << TextLine{QStringLiteral("[PrintBillRemark]"), 9, false, Qt::AlignLeft}
+             << TextLine{QStringLiteral("共[Pages]页 第[Page]页"), 9, false, Qt::AlignRight};
+    return t;
+}
+
+} // namespace pk::report

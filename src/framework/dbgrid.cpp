@@ -1,0 +1,198 @@
+#include "dbgrid.h"
+
+#include "host/accoption.h"
+#include "host/hostservices.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+// The footer row under the grid's rows, kept aligned with the columns as they scroll.
+class FooterBar : public QWidget
+{
+public:
+    FooterBar(DBGrid *grid) : QWidget(grid), m_grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        const QHeaderView *header = m_grid->horizontalHeader();
+        const pk::DatasetModel *model = m_grid->datasetModel();
+        if (!model)
+            return;
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(rect().topLeft(), rect().topRight());
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (m_grid->isColumnHidden(c))
+                continue;
+            const QString text = model->footerText(c);
+            if (text.isEmpty())
+                continue;
+            const QRect cell(header->sectionViewportPosition(c), 0, header->sectionSize(c), height());
+            painter.setPen(palette().color(QPalette::WindowText));
+            const bool right = model->index(0, c).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
+            painter.drawText(cell.adjusted(4, 0, -4, 0), (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
+        }
+    }
+
+private:
+    DBGrid *m_grid;
+};
+
+} // namespace
+
+DBGrid::DBGrid(QWidget *parent)
+    : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsMovable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::sortByTitle);
+    m_footer = new FooterBar(this);
+    m_footer->hide();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+}
+
+void DBGrid::setDataset(pk::Dataset *dataset)
+{
+    m_dataset = dataset;
+    m_model = new pk::DatasetModel(dataset, this);
+    setModel(m_model);
+    // The grid's current row is the result set's current row, both ways.
+    connect(dataset, &pk::Dataset::currentChanged, this, [this](int row) {
+        if (m_followingDataset || row < 0 || row >= m_model->rowCount())
+            return;
+        const int column = std::max(0, currentIndex().column());
+        m_followingDataset = true;
+        setCurrentIndex(m_model->index(row, column));
+        m_followingDataset = false;
+    });
+    connect(dataset, &pk::Dataset::viewReset, this, [this] {
+        m_footer->update();
+        if (m_dataset->currentRow() >= 0 && m_model->columnCount() > 0) {
+            m_followingDataset = true;
+            setCurrentIndex(m_model->index(m_dataset->currentRow(), std::max(0, currentIndex().column())));
+            m_followingDataset = false;
+        }
+    });
+    for (auto signal : {&pk::Dataset::rowChanged, &pk::Dataset::rowInserted, &pk::Dataset::rowRemoved})
+        connect(dataset, signal, m_footer, [this] { m_footer->update(); });
+}
+
+void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_followingDataset || !m_dataset || !current.isValid() || current.row() == m_dataset->currentRow())
+        return;
+    m_followingDataset = true;
+    m_dataset->setCurrentRow(current.row());
+    m_followingDataset = false;
+    // The move may have been answered by writing or dropping rows: show where the set really is.
+    if (m_dataset->currentRow() >= 0 && m_dataset->currentRow() != current.row())
+        setCurrentIndex(m_model->index(m_dataset->currentRow(), current.column()));
+}
+
+void DBGrid::setColumns(const QList<pk::GridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c) {
+        setColumnHidden(c, !columns.at(c).visible);
+        if (columns.at(c).width > 0)
+            setColumnWidth(c, columns.at(c).width);
+    }
+    setFooterVisible(std::any_of(columns.begin(), columns.end(), [](const pk::GridColumn &c) { return c.footer != pk::FooterKind::None; }));
+}
+
+void DBGrid::applyLayout(const QString &listName, const QString &ditFormat, const QSet<QString> &maskedFields)
+{
+    QList<pk::GridColumn> available = m_model->columns();
+    if (available.isEmpty() && m_dataset && m_dataset->isOpen()) {
+        for (int f = 0; f < m_dataset->fieldCount(); ++f)
+            available << pk::GridColumn{m_dataset->fieldName(f), m_dataset->fieldName(f)};
+    }
+    const QList<pk::columnlayout::AppliedColumn> applied =
+        pk::columnlayout::apply(pk::host().DBCon(), listName, available, ditFormat, maskedFields);
+    QList<pk::GridColumn> columns;
+    for (const auto &a : applied)
+        columns << a.column;
+    setColumns(columns);
+    for (int c = 0; c < applied.size(); ++c) {
+        if (applied.at(c).position > 0 && applied.at(c).position < horizontalHeader()->count())
+            horizontalHeader()->moveSection(horizontalHeader()->visualIndex(c), applied.at(c).position);
+    }
+}
+
+void DBGrid::saveLayout(const QString &listName)
+{
+    QList<std::pair<QString, int>> columns;
+    for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+        const int logical = horizontalHeader()->logicalIndex(visual);
+        columns << std::pair{m_model->column(logical).field, columnWidth(logical)};
+    }
+    pk::columnlayout::save(pk::host().DBCon(), listName, columns);
+}
+
+void DBGrid::setFooterVisible(bool visible)
+{
+    m_footer->setVisible(visible);
+    setViewportMargins(0, 0, 0, visible ? fontMetrics().height() + 8 : 0);
+    placeFooter();
+}
+
+void DBGrid::placeFooter()
+{
+    const QRect area = viewport()->geometry();
+    m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), fontMetrics().height() + 8);
+}
+
+void DBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeFooter();
+}
+
+void DBGrid::applyLooks(const pk::AccOption &option)
+{
+    if (option.gridRowHeight() > 0)
+        verticalHeader()->setDefaultSectionSize(option.gridRowHeight());
+    horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2; padding: 3px; "
+                                                     "border: 0px; border-right: 1px solid #b8c4d4; border-bottom: 1px solid #b8c4d4; }")
+                                          .arg(option.fixedColor().name(), option.titleColor().name()));
+    setAlternatingRowColors(option.alternateRows());
+    QPalette p = palette();
+    p.setColor(QPalette::AlternateBase, option.alternateRows() ? option.alternateColor() : QColor(Qt::white));
+    setPalette(p);
+}
+
+void DBGrid::sortByTitle(int column)
+{
+    if (!m_titleSorting || !m_dataset || !m_dataset->isOpen() || column < 0 || column >= m_model->columnCount())
+        return;
+    // none -> ascending -> descending -> ascending ...; another column starts again.
+    m_sortDescending = column == m_sortColumn && !m_sortDescending;
+    m_sortColumn = column;
+    const QString field = m_model->column(column).field;
+    m_dataset->setSort(m_sortDescending ? field + QStringLiteral(" DESC") : field);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void DBGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Q_EMIT enterPressed();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

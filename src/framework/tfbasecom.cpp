@@ -1,0 +1,177 @@
+#include "tfbasecom.h"
+
+#include "dbwidgets.h"
+
+#include "core/database.h"
+#include "core/report/reportdocument.h"
+#include "core/report/reportsource.h"
+#include "host/hostservices.h"
+#include "host/reportcontext.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QKeyEvent>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+namespace {
+
+bool isBound(const QWidget *w)
+{
+    return !w->property("dataField").toString().isEmpty();
+}
+
+int tagOf(const QWidget *w)
+{
+    return w->property("Tag").toInt();
+}
+
+// The controls that move on with Enter: bound edits and number edits, combo boxes,
+// date edits and check boxes.
+bool takesEnter(QWidget *w)
+{
+    if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QCheckBox *>(w))
+        return true;
+    return qobject_cast<QLineEdit *>(w) && isBound(w);
+}
+
+} // namespace
+
+TFBaseCom::TFBaseCom(QWidget *parent)
+    : TFBase(parent)
+{
+}
+
+TFBaseCom::~TFBaseCom() = default;
+
+void TFBaseCom::setReportData(pk::Dataset *dataset, pk::DatasetModel *model)
+{
+    m_reportSource = std::make_unique<pk::report::DatasetReportSource>(dataset, model);
+}
+
+bool TFBaseCom::CheckRequired()
+{
+    for (QObject *child : children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || tagOf(w) != 999 || !isBound(w))
+            continue;
+        QString text;
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            text = edit->text();
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            text = combo->currentText();
+        else if (auto *date = qobject_cast<DBDateEdit *>(w))
+            text = date->date() == date->minimumDate() ? QString() : date->text();
+        else
+            continue;
+        if (text.isEmpty()) {
+            pk::host().showMessage(w->toolTip() + QStringLiteral(" 内容不能为空！请检查！"), QStringLiteral("错误"), pk::MessageIcon::Warning,
+                                   this);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<QString> TFBaseCom::frReportUserFunction(const QString &name, const QStringList &arguments)
+{
+    return pk::reportUserFunction(pk::host(), name, arguments);
+}
+
+void TFBaseCom::PrintReport(bool direct, int menuTag)
+{
+    pk::HostServices &host = pk::host();
+    pk::Database &db = host.DBCon();
+    const QString className = formClass();
+    const QString title = windowTitle();
+    static const pk::report::DatasetReportSource noData(nullptr);
+    const pk::report::ReportSource &source = m_reportSource ? *m_reportSource : static_cast<const pk::report::ReportSource &>(noData);
+    // The host's template dialogs preview and print with this form's data.
+    const pk::report::ActiveReportScope active({&source, title, className});
+
+    const QString select = QStringLiteral("SELECT ReportData FROM B_Report WHERE fm_Name = ?");
+    QByteArray blob;
+    bool found = false;
+    if (!db.exists(select, {className})) {
+        QString param = className;
+        host.openSystem(QStringLiteral("TFBasePrintModal"), param, 0, 0);
+    } else {
+        QSqlQuery defaults = db.exec(select + QStringLiteral(" AND isDefalut = 1"), {className});
+        found = defaults.next();
+        if (found)
+            blob = defaults.value(0).toByteArray();
+    }
+    if (!direct && menuTag != 999) {
+        // The chooser receives the form's class name; it reads that form's templates itself.
+        QString param = className;
+        host.openSystem(QStringLiteral("TFBasePrintList"), param, 0, 0);
+        return;
+    }
+    if (!found)
+        return;
+
+    QString error;
+    const std::optional<pk::report::ReportTemplate> layout = pk::report::ReportTemplate::fromBlob(blob, &error);
+    if (!layout) {
+        host.showMessage(QStringLiteral("报表模板不能使用：%1").arg(error), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
+        return;
+    }
+    pk::report::ReportContext context = pk::standardReportContext(host, title);
+    context.userFunction = [this](const QString &name, const QStringList &arguments) { return frReportUserFunction(name, arguments); };
+    try {
+        host.printDocument(pk::report::layoutReport(*layout, source, context), host.accOption().previewBeforePrint());
+    } catch (const pk::report::ReportError &e) {
+        host.showMessage(e.message(), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
+    }
+}
+
+void TFBaseCom::InitControls()
+{
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->property("lookup").toBool())
+            combo->setEditable(false);
+        if (takesEnter(w)) {
+            w->removeEventFilter(this);
+            w->installEventFilter(this);
+        }
+    }
+}
+
+void TFBaseCom::showEvent(QShowEvent *event)
+{
+    InitControls();
+    TFBase::showEvent(event);
+}
+
+bool TFBaseCom::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (auto *w = qobject_cast<QWidget *>(watched))
+                return handleEnter(w, key->modifiers());
+        }
+    }
+    return TFBase::eventFilter(watched, event);
+}
+
+bool TFBaseCom::handleEnter(QWidget *widget, Qt::KeyboardModifiers modifiers)
+{
+    // An open drop-down list keeps the key for choosing.
+    if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->view() && combo->view()->isVisible())
+        return false;
+    const bool backwards = modifiers & Qt::ControlModifier;
+    const bool editLike = qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractSpinBox *>(widget);
+    if (editLike && tagOf(widget) == 888) {
+        auto *pages = findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        QWidget *page = pages ? pages->findChild<QWidget *>(QStringLiteral("TabSheet2")) : nullptr;
+        if (page && pages->isTabEnabled(pages->indexOf(page))) {
+            pages->setCurrentWidget(page);
+            page->setFocus();
+        }
+    }
+    if (editLike && tagOf(widget) == 887 && !backwards)
+        focusNextPrevChild(true);
+    focusNextPrevChild(!backwards);
+    return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tfbase.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace pk {
+class Dataset;
+class DatasetModel;
+namespace report {
+class ReportSource;
+}
+} // namespace pk
+
+// What every business form shares: printing through report templates stored in B_Report,
+// the report's user function "MoneyToCase", the required-field check, and Enter-key
+// navigation between the data controls.
+class TFBaseCom : public TFBase
+{
+    Q_OBJECT
+
+public:
+    explicit TFBaseCom(QWidget *parent = nullptr);
+    ~TFBaseCom() override;
+
+    // True (after telling the user) when a required field is empty: direct children of
+    // the form only, marked with Tag 999, named by their hint.
+    virtual bool CheckRequired();
+
+    // Prints the form's report: direct for the print-this-record commands, otherwise the
+    // template chooser (unless the menu item's Tag is 999).
+    void PrintReport(bool direct, int menuTag);
+    // The report's user functions: "MoneyToCase" (any case); nothing for other names.
+    std::optional<QString> frReportUserFunction(const QString &name, const QStringList &arguments);
+
+    // Gives the data controls the Enter-key handler (run on creation and on show).
+    void InitControls();
+
+    // The rows the reports print: the form's main result set, with its grid's formats.
+    void setReportData(pk::Dataset *dataset, pk::DatasetModel *model = nullptr);
+    const pk::report::ReportSource *reportSource() const { return m_reportSource.get(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool handleEnter(QWidget *widget, Qt::KeyboardModifiers modifiers);
+
+    std::unique_ptr<pk::report::ReportSource> m_reportSource;
+};
