@@ -169,7 +169,7 @@ TEST_F(FormBaseTest, PrintingUsesTheDefaultTemplateOrTheChooser)
     ASSERT_EQ(host.printed.size(), 1);
     EXPECT_FALSE(host.printed.first().preview);
     const QStringList page = host.printed.first().pages.first();
-    for (const char16_t *expected : {u"阳光便利", u"帐户资料", u"当前：工商银行", u"1300.5", u"大写：壹仟叁佰元伍角", u"第1页 共1页"})
+    for (const char16_t *expected : {u"阳光便利", u"帐户资料", u"当前：工商银行", u"1300.50", u"大写：壹仟叁佰元伍角", u"第1页 共1页"})
         EXPECT_TRUE(page.contains(QString::fromUtf16(expected))) << QString::fromUtf16(expected).toStdString() << " not in "
                                                                  << page.join(u'|').toStdString();
     EXPECT_TRUE(host.systemCalls.isEmpty());

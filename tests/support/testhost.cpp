@@ -3,6 +3,9 @@
 #include "core/report/reportdocument.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QMenu>
 #include <QWidget>
 
@@ -61,6 +64,21 @@ void TestHost::printDocument(const report::ReportDocument &document, bool previe
     for (int page = 0; page < document.pageCount(); ++page)
         print.pages << document.pageTexts(page);
     printed << print;
+
+    // With PK_ARTIFACTS_DIR set, every printed page is also kept as a picture to look at.
+    const QString folder = qEnvironmentVariable("PK_ARTIFACTS_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    const QSize size = document.landscape ? QSize(1169, 827) : QSize(827, 1169);
+    for (int page = 0; page < document.pageCount(); ++page) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        document.paintPage(painter, page, QRectF(QPointF(0, 0), size));
+        painter.end();
+        image.save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(document.title).arg(printed.size()).arg(page + 1)));
+    }
 }
 
 void TestHost::poMenu(QMenu *menu, QWidget *)

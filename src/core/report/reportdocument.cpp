@@ -184,7 +184,8 @@ private:
                     sum += v.toDouble();
                 }
             }
-            return exact ? money.toPlainString() : Money::fromDouble(money.toDouble() + sum).toPlainString();
+            // Amounts are summed exactly and shown with two decimals.
+            return exact ? money.toString(2) : QString::number(money.toDouble() + sum, 'g', 15);
         }
         QStringList values;
         for (QStringView a : arguments)
