@@ -1,11 +1,70 @@
 #include "formregistry.h"
 
+#include "dictionaries/Ubasedkuan.h"
+#include "dictionaries/Ubasededitbank.h"
+#include "dictionaries/Ubasededitcapitaladdway.h"
+#include "dictionaries/Ubasededitcapitalreduceway.h"
+#include "dictionaries/Ubasededitcapitalusestate.h"
+#include "dictionaries/Ubasededitclienttype.h"
+#include "dictionaries/Ubasededitdepartment.h"
+#include "dictionaries/Ubasededitdiscount.h"
+#include "dictionaries/Ubasededitditclass.h"
+#include "dictionaries/Ubasededitinoutstoretype.h"
+#include "dictionaries/Ubasededitkuanway.h"
+#include "dictionaries/Ubasededitlsfd.h"
+#include "dictionaries/Ubasededitstore.h"
+#include "dictionaries/Ubasededittank.h"
+#include "dictionaries/Ubasededitvendortype.h"
+
 namespace pk {
+
+namespace {
+
+template <typename Form>
+FormEntry form(const char *className, const char *caption, Subsystem subsystem)
+{
+    FormEntry entry;
+    entry.className = QString::fromLatin1(className);
+    entry.caption = QString::fromUtf8(caption);
+    entry.subsystem = subsystem;
+    entry.create = [] { return new Form; };
+    return entry;
+}
+
+template <typename Form>
+FormEntry form(const char *className, const char *caption, Subsystem subsystem,
+               std::function<void(TFBase *, int, const QString &)> prepare)
+{
+    FormEntry entry = form<Form>(className, caption, subsystem);
+    entry.prepare = std::move(prepare);
+    return entry;
+}
+
+constexpr Subsystem Framework = Subsystem::Framework;
+
+} // namespace
 
 // Forms opened modally through openBase, in the order the names are tested.
 const FormTable &modalForms()
 {
-    static const FormTable table{};
+    static const FormTable table{
+        form<TFBaseDEditBank>("TFBaseDEditBank", "帐户资料", Framework),
+        form<TFBaseDEditLSFD>("TFBaseDEditLSFD", "连锁分店", Framework),
+        form<TFBaseDEditTank>("TFBaseDEditTank", "专柜资料", Framework),
+        form<TFBaseDEditDepartment>("TFBaseDEditDepartment", "部门资料", Framework),
+        form<TFBaseDEditKuanWay>("TFBaseDEditKuanWay", "收付款方式", Framework),
+        form<TFBaseDEditCapitalAddWay>("TFBaseDEditCapitalAddWay", "资产增加方式", Framework),
+        form<TFBaseDEditCapitalReduceWay>("TFBaseDEditCapitalReduceWay", "资产减少方式", Framework),
+        form<TFBaseDEditCapitalUseState>("TFBaseDEditCapitalUseState", "资产使用类别", Framework),
+        form<TFBaseDEditClientType>("TFBaseDEditClientType", "客户类型", Framework),
+        form<TFBaseDEditDiscount>("TFBaseDEditDiscount", "折扣资料", Framework),
+        form<TFBaseDEditDitClass>("TFBaseDEditDitClass", "字典类别", Framework),
+        form<TFBaseDEditStore>("TFBaseDEditStore", "仓库资料", Framework),
+        form<TFBaseDEditVendorType>("TFBaseDEditVendorType", "供应商类型", Framework),
+        form<TFBaseDEditInOutStoreType>("TFBaseDEditInOutStoreType", "出入库方式", Framework),
+        form<TFBaseDKuan>("TFBaseDKuan", "款库支项字典", Framework,
+                          [](TFBase *f, int arg, const QString &) { static_cast<TFBaseDKuan *>(f)->showPage(arg); }),
+    };
     return table;
 }
 

@@ -55,6 +55,7 @@ DBGrid::DBGrid(QWidget *parent)
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setStretchLastSection(true); // the columns fill the grid's width
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::sortByTitle);
     m_footer = new FooterBar(this);
     m_footer->hide();

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "framework/tfbasedit.h"
+
+// "资产减少方式": ways a fixed asset leaves.
+class TFBaseDEditCapitalReduceWay : public TFBaseDEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TFBaseDEditCapitalReduceWay(QWidget *parent = nullptr);
+
+public Q_SLOTS:
+    void pm_SaveClick() override;
+};

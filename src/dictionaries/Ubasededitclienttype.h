@@ -1,0 +1,15 @@
+#pragma once
+
+#include "framework/tfbasedit.h"
+
+// "客户类型": client types.
+class TFBaseDEditClientType : public TFBaseDEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TFBaseDEditClientType(QWidget *parent = nullptr);
+
+public Q_SLOTS:
+    void pm_SaveClick() override;
+};

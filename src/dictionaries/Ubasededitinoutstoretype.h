@@ -1,0 +1,20 @@
+#pragma once
+
+#include "framework/tfbasedit.h"
+
+// "出入库方式": kinds of other stock receipts ("入库") and issues ("出库"). A kind that stock
+// documents use cannot be deleted.
+class TFBaseDEditInOutStoreType : public TFBaseDEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TFBaseDEditInOutStoreType(QWidget *parent = nullptr);
+
+public Q_SLOTS:
+    void pm_SaveClick() override;
+    void pm_DeleteClick() override;
+
+private:
+    DBRadioGroup *m_direction = nullptr;
+};

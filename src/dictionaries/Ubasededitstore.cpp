@@ -1,0 +1,116 @@
+#include "Ubasededitstore.h"
+
+#include "stock/stockrows.h"
+
+#include "core/database.h"
+#include "core/transaction.h"
+#include "host/hostservices.h"
+
+TFBaseDEditStore::TFBaseDEditStore(QWidget *parent)
+    : TFBaseDEdit(parent)
+{
+    setWindowTitle(QStringLiteral("仓库资料"));
+    setDictionary(QStringLiteral("B_Store"), QStringLiteral("S_Name"), QStringLiteral("仓库名称"), QStringLiteral("StoreID"));
+    addEdit(QStringLiteral("编号"), QStringLiteral("StoreID"));
+    addEdit(QStringLiteral("仓库名称"), QStringLiteral("S_Name"));
+    addEdit(QStringLiteral("地址"), QStringLiteral("S_Addr"));
+    addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
+    setGridColumns({{QStringLiteral("StoreID"), QStringLiteral("编号")}, {QStringLiteral("S_Name"), QStringLiteral("仓库名称")}});
+    codeEdit()->setEnabled(false); // a code is typed only for a new store
+}
+
+void TFBaseDEditStore::pm_NewClick()
+{
+    codeEdit()->setEnabled(true);
+    TFBaseDEdit::pm_NewClick();
+}
+
+void TFBaseDEditStore::QueryAfterScroll()
+{
+    if (m_query.state() != pk::Dataset::State::Insert && m_query.updateStatus() != pk::Dataset::UpdateStatus::Inserted)
+        codeEdit()->setEnabled(false);
+}
+
+void TFBaseDEditStore::pm_CancelClick()
+{
+    TFBaseDEdit::pm_CancelClick();
+    codeEdit()->setEnabled(false);
+}
+
+void TFBaseDEditStore::pm_SaveClick()
+{
+    pk::HostServices &host = pk::host();
+    if (refuseIncomplete(QStringLiteral("仓库名称不能为空！")))
+        return;
+    if (host.CheckUse(pk::right::Save, rights(), true))
+        return;
+    if (!m_query.isOpen() || !m_query.hasPendingChanges())
+        return;
+    m_query.post();
+
+    // Every new store of the cache gets its stock rows, in the transaction that writes it.
+    QStringList newStores;
+    for (int row = 0; row < m_query.rowCount(); ++row) {
+        if (m_query.updateStatusAt(row) == pk::Dataset::UpdateStatus::Inserted)
+            newStores << m_query.valueAt(row, m_query.fieldIndex(u"StoreID")).toString();
+    }
+    try {
+        pk::Transaction transaction(host.DBCon());
+        // The store rows first: the stock rows refer to them.
+        m_query.applyUpdates();
+        pk::StockRows stock(host.DBCon());
+        for (const QString &store : newStores) {
+            stock.seedStore(store);
+            host.getAutoID(tableName(), codeColumn(), store, true, 3);
+        }
+        transaction.commit();
+    } catch (const pk::DbError &e) {
+        showError(pk::saveErrorMessage(e));
+        return;
+    }
+    host.showMessage(QStringLiteral("保存数据成功！"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
+    codeEdit()->setEnabled(false);
+    host.WriteLog(formClass(), 3);
+}
+
+void TFBaseDEditStore::pm_DeleteClick()
+{
+    pk::HostServices &host = pk::host();
+    if (host.CheckUse(pk::right::Delete, rights(), true))
+        return;
+    if (!host.askYesNo(QStringLiteral("删除的数据将不能恢复！  确信要继续吗？ "), QStringLiteral("警告"), pk::MessageIcon::Warning, this))
+        return;
+    if (!m_query.isOpen() || m_query.isEmpty())
+        return;
+    const QString store = m_query.value(u"StoreID").toString();
+    pk::StockRows stock(host.DBCon());
+    try {
+        pk::Transaction transaction(host.DBCon());
+        if (stock.storeHoldsStock(store)) {
+            showError(pk::StockRows::StoreHoldsStock);
+            return;
+        }
+        if (stock.storeUsedByTill(store)) {
+            showError(pk::StockRows::StoreUsedByTill);
+            return;
+        }
+        stock.removeStore(store);
+        m_query.deleteCurrent();
+        m_query.applyUpdates();
+        transaction.commit();
+    } catch (const pk::DbError &e) {
+        m_query.cancelUpdates();
+        showError(e.kind() == pk::DbErrorKind::ForeignKey ? pk::messages::RowInUse : QStringLiteral("删除出错！！！"));
+        return;
+    }
+    codeEdit()->setEnabled(false);
+    host.WriteLog(formClass(), 4);
+}
+
+void TFBaseDEditStore::confirmQuit()
+{
+    if (!m_query.isEditing())
+        return;
+    if (pk::host().askYesNo(QStringLiteral("数据修改还没有保存，保存吗？"), QStringLiteral("提示"), pk::MessageIcon::Question, this))
+        pm_SaveClick();
+}

@@ -1,0 +1,238 @@
+#include "Ubasedkuan.h"
+
+#include "core/database.h"
+#include "host/hostservices.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TFBaseDKuan::TFBaseDKuan(QWidget *parent)
+    : TFBaseCom(parent)
+{
+    setWindowTitle(QStringLiteral("款库支项字典"));
+    resize(560, 420);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("PageControl1"));
+    buildPage(0, QStringLiteral("收付款方式"), QStringLiteral("B_Kuan"),
+              {{QStringLiteral("K_ID"), QStringLiteral("编号"), 70}, {QStringLiteral("K_Name"), QStringLiteral("方式名称"), 173}},
+              {{QStringLiteral("编号"), QStringLiteral("K_ID")}, {QStringLiteral("方式名称"), QStringLiteral("K_Name")},
+               {QStringLiteral("备注"), QStringLiteral("Remark")}},
+              QString(), {});
+    buildPage(1, QStringLiteral("出入库类型"), QStringLiteral("B_InOutStoreType"),
+              {{QStringLiteral("IO_ID"), QStringLiteral("编号"), 46}, {QStringLiteral("TypeName"), QStringLiteral("类别"), 63},
+               {QStringLiteral("IO_Name"), QStringLiteral("名称"), 85}},
+              {{QStringLiteral("编号"), QStringLiteral("IO_ID")}, {QStringLiteral("名称"), QStringLiteral("IO_Name")},
+               {QStringLiteral("备注"), QStringLiteral("Remark")}},
+              QStringLiteral("TypeName"), {QStringLiteral("入库"), QStringLiteral("出库")});
+    buildPage(2, QStringLiteral("收支类别"), QStringLiteral("B_InCome"),
+              {{QStringLiteral("IC_ID"), QStringLiteral("编号"), 52}, {QStringLiteral("TypeName"), QStringLiteral("类别")},
+               {QStringLiteral("IC_Name"), QStringLiteral("名称"), 68}},
+              {{QStringLiteral("编号"), QStringLiteral("IC_ID")}, {QStringLiteral("名称"), QStringLiteral("IC_Name")},
+               {QStringLiteral("备注"), QStringLiteral("Remark")}},
+              QStringLiteral("TypeName"), {QStringLiteral("收入"), QStringLiteral("支出")});
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        m_currentPage = index;
+        openCurrentPage();
+    });
+
+    auto *operations = new QPushButton(QStringLiteral("操作"));
+    operations->setObjectName(QStringLiteral("sbt_Ope"));
+    auto *menu = new QMenu(operations);
+    auto item = [&](const QString &text, const QString &name, void (TFBaseDKuan::*handler)()) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    item(QStringLiteral("新增             Ctrl+N"), QStringLiteral("pm_New"), &TFBaseDKuan::pm_NewClick);
+    item(QStringLiteral("修改             Ctrl+E"), QStringLiteral("pm_Edit"), &TFBaseDKuan::pm_EditClick);
+    item(QStringLiteral("保存             Ctrl+S"), QStringLiteral("pm_Save"), &TFBaseDKuan::pm_SaveClick);
+    item(QStringLiteral("删除             Ctrl+D"), QStringLiteral("pm_Delete"), &TFBaseDKuan::pm_DeleteClick);
+    item(QStringLiteral("取消             Ctrl+C"), QStringLiteral("pm_Cancel"), &TFBaseDKuan::pm_CancelClick);
+    menu->addSeparator();
+    QAction *closeItem = menu->addAction(QStringLiteral("关闭"));
+    closeItem->setObjectName(QStringLiteral("pm_Close"));
+    connect(closeItem, &QAction::triggered, this, &QWidget::close);
+    connect(operations, &QPushButton::clicked, this, [operations, menu] { pk::host().poMenu(menu, operations); });
+    auto *closeButton = new QPushButton(QStringLiteral("关闭"));
+    closeButton->setObjectName(QStringLiteral("sbt_Quit"));
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+
+    const std::pair<QKeySequence, void (TFBaseDKuan::*)()> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), &TFBaseDKuan::pm_NewClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_E), &TFBaseDKuan::pm_EditClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), &TFBaseDKuan::pm_SaveClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_D), &TFBaseDKuan::pm_DeleteClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_C), &TFBaseDKuan::pm_CancelClick}};
+    for (const auto &[key, handler] : keys)
+        connect(new QShortcut(key, this), &QShortcut::activated, this, handler);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(operations);
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(buttons);
+
+    pk::host().WriteLog(formClass(), 0);
+    InitControls();
+}
+
+void TFBaseDKuan::buildPage(int index, const QString &caption, const QString &tableName, const QList<pk::GridColumn> &columns,
+                            const QList<std::pair<QString, QString>> &fields, const QString &kindColumn, const QStringList &kinds)
+{
+    Page &page = m_pages.at(size_t(index));
+    page.tableName = tableName;
+    page.table = std::make_unique<pk::Dataset>(pk::host().DBCon());
+    page.table->setUpdateTable(tableName);
+    pk::Dataset *table = page.table.get();
+    connect(table, &pk::Dataset::stateChanged, this, [this, index](pk::Dataset::State state) {
+        if (state == pk::Dataset::State::Browse)
+            writePosted(m_pages.at(size_t(index)));
+    });
+    if (tableName == u"B_InOutStoreType") {
+        // The movement kind's number follows its text, as the movement-kind dictionary keeps it.
+        connect(table, &pk::Dataset::fieldChanged, this, [table](int field) {
+            if (field == table->fieldIndex(u"TypeName"))
+                table->setValue(u"IO", table->value(u"TypeName").toString() == u"出库" ? 1 : 0);
+        });
+    }
+
+    auto *sheet = new QWidget;
+    page.grid = new DBGrid(sheet);
+    page.grid->setDataset(table);
+    page.grid->applyLooks(pk::host().accOption());
+    page.grid->setColumns(columns);
+    auto *form = new QFormLayout;
+    for (const auto &[label, column] : fields) {
+        auto *edit = new DBEdit(table, column);
+        edit->setToolTip(label);
+        auto *caption = new QLabel(label);
+        caption->setBuddy(edit);
+        form->addRow(caption, edit);
+        page.fields << edit;
+        if (column == fields.first().second && !kindColumn.isEmpty()) {
+            auto *kind = new DBComboBox(table, kindColumn);
+            kind->addItems(kinds);
+            kind->setToolTip(QStringLiteral("类别"));
+            auto *kindCaption = new QLabel(QStringLiteral("类别"));
+            kindCaption->setBuddy(kind);
+            form->addRow(kindCaption, kind);
+            page.fields << kind;
+        }
+    }
+    auto *layout = new QHBoxLayout(sheet);
+    layout->addWidget(page.grid, 1);
+    layout->addLayout(form);
+    m_tabs->addTab(sheet, caption);
+    sheet->setObjectName(QStringLiteral("TabSheet%1").arg(index + 1));
+    for (QWidget *field : page.fields)
+        field->setEnabled(false);
+}
+
+void TFBaseDKuan::showPage(int arg)
+{
+    m_tabs->setCurrentIndex(arg == 0 ? 0 : arg == 1 ? 1 : 2);
+}
+
+void TFBaseDKuan::showEvent(QShowEvent *event)
+{
+    TFBaseCom::showEvent(event);
+    m_currentPage = m_tabs->currentIndex();
+    openCurrentPage();
+}
+
+void TFBaseDKuan::openCurrentPage()
+{
+    Page &page = current();
+    if (page.table->isOpen())
+        return;
+    try {
+        page.table->open(QStringLiteral("SELECT * FROM %1").arg(pk::host().DBCon().quote(page.tableName)));
+    } catch (const pk::DbError &e) {
+        pk::host().showMessage(e.text(), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
+    }
+}
+
+void TFBaseDKuan::setTyping(bool allowed)
+{
+    for (QWidget *field : current().fields)
+        field->setEnabled(allowed);
+}
+
+void TFBaseDKuan::writePosted(Page &page)
+{
+    if (!page.table->isOpen() || !page.table->hasCachedUpdates())
+        return;
+    try {
+        page.table->applyUpdates();
+    } catch (const pk::DbError &e) {
+        pk::host().showMessage(pk::saveErrorMessage(e), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
+    }
+}
+
+void TFBaseDKuan::pm_NewClick()
+{
+    if (pk::host().CheckUse(pk::right::Add, rights(), true))
+        return;
+    openCurrentPage();
+    setTyping(true);
+    current().table->append();
+    if (!current().fields.isEmpty())
+        current().fields.first()->setFocus();
+    pk::host().WriteLog(formClass(), 1);
+}
+
+void TFBaseDKuan::pm_EditClick()
+{
+    if (pk::host().CheckUse(pk::right::Edit, rights(), true))
+        return;
+    if (!current().table->isOpen() || current().table->isEmpty())
+        return;
+    setTyping(true);
+    current().table->edit();
+    pk::host().WriteLog(formClass(), 2);
+}
+
+void TFBaseDKuan::pm_SaveClick()
+{
+    if (pk::host().CheckUse(pk::right::Save, rights(), true))
+        return;
+    if (!current().table->isOpen())
+        return;
+    current().table->post(); // the row is written as it is posted
+    setTyping(false);
+}
+
+void TFBaseDKuan::pm_DeleteClick()
+{
+    if (pk::host().CheckUse(pk::right::Delete, rights(), true))
+        return;
+    if (!pk::host().askYesNo(QStringLiteral("删除数据将不能恢复！你确信要删除吗？"), QStringLiteral("警告"), pk::MessageIcon::Warning, this))
+        return;
+    Page &page = current();
+    if (!page.table->isOpen() || page.table->isEmpty())
+        return;
+    page.table->deleteCurrent();
+    try {
+        page.table->applyUpdates();
+    } catch (const pk::DbError &e) {
+        page.table->cancelUpdates();
+        pk::host().showMessage(pk::deleteErrorMessage(e), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
+        return;
+    }
+    pk::host().WriteLog(formClass(), 4);
+}
+
+void TFBaseDKuan::pm_CancelClick()
+{
+    setTyping(false);
+    if (current().table->isOpen())
+        current().table->cancel();
+    pk::host().WriteLog(formClass(), 5);
+}
