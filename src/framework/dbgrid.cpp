@@ -67,7 +67,14 @@ DBGrid::DBGrid(QWidget *parent)
 void DBGrid::setDataset(pk::Dataset *dataset)
 {
     m_dataset = dataset;
+    // While the set changes its rows, the view moves its current index by itself; that
+    // must not move the set. Connected before the model, so that it holds from the start.
+    for (auto signal : {&pk::Dataset::rowAboutToBeInserted, &pk::Dataset::rowAboutToBeRemoved})
+        connect(dataset, signal, this, [this] { m_followingDataset = true; });
+    connect(dataset, &pk::Dataset::viewAboutToBeReset, this, [this] { m_followingDataset = true; });
     m_model = new pk::DatasetModel(dataset, this);
+    for (auto signal : {&pk::Dataset::rowInserted, &pk::Dataset::rowRemoved})
+        connect(dataset, signal, this, [this] { m_followingDataset = false; });
     setModel(m_model);
     // The grid's current row is the result set's current row, both ways.
     connect(dataset, &pk::Dataset::currentChanged, this, [this](int row) {
@@ -80,11 +87,9 @@ void DBGrid::setDataset(pk::Dataset *dataset)
     });
     connect(dataset, &pk::Dataset::viewReset, this, [this] {
         m_footer->update();
-        if (m_dataset->currentRow() >= 0 && m_model->columnCount() > 0) {
-            m_followingDataset = true;
+        if (m_dataset->currentRow() >= 0 && m_model->columnCount() > 0)
             setCurrentIndex(m_model->index(m_dataset->currentRow(), std::max(0, currentIndex().column())));
-            m_followingDataset = false;
-        }
+        m_followingDataset = false;
     });
     for (auto signal : {&pk::Dataset::rowChanged, &pk::Dataset::rowInserted, &pk::Dataset::rowRemoved})
         connect(dataset, signal, m_footer, [this] { m_footer->update(); });

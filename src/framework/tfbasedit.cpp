@@ -98,9 +98,6 @@ TFBaseDEdit::TFBaseDEdit(QWidget *parent)
         updateStatus();
     });
     connect(&m_query, &pk::Dataset::stateChanged, this, &TFBaseDEdit::updateStatus);
-
-    pk::host().WriteLog(formClass(), 0);
-    pk::host().sendMessage(QStringLiteral("TFBaseHelp"), pk::hostmessage::FrameOpened, 2, 0);
     InitControls();
 }
 
@@ -290,6 +287,9 @@ void TFBaseDEdit::showEvent(QShowEvent *event)
     m_quitConfirmed = false;
     if (!m_opened) {
         m_opened = true;
+        // The creation steps, once the concrete form's class name is known.
+        pk::host().WriteLog(formClass(), 0);
+        pk::host().sendMessage(QStringLiteral("TFBaseHelp"), pk::hostmessage::FrameOpened, 2, 0);
         OpenData();
         QueryAfterScroll();
         updateStatus();

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -121,6 +122,17 @@ bool isInput(QWidget *w)
 {
     return qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)
         || qobject_cast<QCheckBox *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w);
+}
+
+// Types text key by key, as a keyboard with an input method would deliver it.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 QString displayedText(QObject *object)
@@ -354,9 +366,10 @@ private:
     {
         if (name == u"grid" || name == u"tree") {
             QList<View *> views;
+            // A grid is a table view, a tree a tree view (headers and drop-down lists are views too).
             for (QWidget *root : scope())
                 for (View *v : root->findChildren<View *>())
-                    if (v->isVisible() && (name == u"tree") == (qobject_cast<QTreeView *>(v) != nullptr))
+                    if (v->isVisible() && (name == u"tree" ? qobject_cast<QTreeView *>(v) != nullptr : qobject_cast<QTableView *>(v) != nullptr))
                         views << v;
             if (views.size() != 1)
                 failWith(QStringLiteral("%1 visible %2s where one was expected").arg(views.size()).arg(name));
@@ -431,7 +444,7 @@ private:
             edit->setFocus();
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_Delete);
-            QTest::keyClicks(edit, text);
+            typeText(edit, text);
             edit->clearFocus();
             Q_EMIT edit->editingFinished();
         } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
@@ -439,10 +452,16 @@ private:
             if (index < 0 && !combo->isEditable())
                 failWith(QStringLiteral("the list has no entry \"%1\"").arg(text));
             combo->setFocus();
-            if (index >= 0)
+            if (index >= 0) {
+                // As a user's choice: the list's own signals follow.
                 combo->setCurrentIndex(index);
-            else
-                combo->setEditText(text);
+                Q_EMIT combo->activated(index);
+                Q_EMIT combo->textActivated(combo->itemText(index));
+            } else {
+                combo->lineEdit()->selectAll();
+                QTest::keyClick(combo->lineEdit(), Qt::Key_Delete);
+                typeText(combo->lineEdit(), text);
+            }
             combo->clearFocus();
         } else if (auto *box = qobject_cast<QCheckBox *>(widget)) {
             if (text != u"true" && text != u"false")
@@ -457,7 +476,7 @@ private:
         } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget)) {
             spin->setFocus();
             spin->selectAll();
-            QTest::keyClicks(spin, text);
+            typeText(spin, text);
             spin->clearFocus();
         } else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
             plain->setPlainText(text);
@@ -577,7 +596,11 @@ private:
         } else if (verb == u"click") {
             click(require(argument(c, 1)));
         } else if (verb == u"key") {
-            key(argument(c, 1), c.words.size() > 2 ? qobject_cast<QWidget *>(require(c.words.at(2))) : nullptr);
+            QWidget *target = nullptr;
+            if (c.words.size() > 2)
+                target = c.words.at(2) == u"grid" || c.words.at(2) == u"tree" ? findView<QAbstractItemView>(c.words.at(2))
+                                                                              : qobject_cast<QWidget *>(require(c.words.at(2)));
+            key(argument(c, 1), target);
         } else if (verb == u"set") {
             set(require(argument(c, 1)), argument(c, 2));
         } else if (verb == u"focus") {
