@@ -244,6 +244,7 @@ TEST_F(FormBaseTest, TitlesSortUpThenDownAndLayoutsComeFromDitGrid)
                               "('banks', 'B_Name', '名称', '帐户名', 150, 1, 0, 1, 0, 0), "
                               "('banks', 'MoneySum', '余额', '', 4, 2, 0, 1, 0, 1), "
                               "('banks', 'B_ID', '编号', '', 70, 3, 0, 0, 0, 0)"));
+    grid->horizontalHeader()->setStretchLastSection(false); // widths as the layout gives them
     grid->applyLayout(QStringLiteral("banks"), QStringLiteral("#,##0.00"), {});
     const DatasetModel *model = grid->datasetModel();
     EXPECT_TRUE(grid->isColumnHidden(model->columnOfField(u"B_ID")));
