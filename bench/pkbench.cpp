@@ -9,6 +9,9 @@
 #include "core/database.h"
 #include "core/dataset.h"
 #include "core/transaction.h"
+#include "dictionaries/storebook.h"
+#include "stock/stockrows.h"
+#include "support/testhost.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,6 +154,60 @@ void writeDataset(benchmark::State &state)
     state.counters["rows"] = rows;
 }
 
+// ---- a new store: the store dictionary's save vs the bare inserts ---------------------
+
+int g_storeRound = 0;
+
+QString nextStoreCode()
+{
+    return QStringLiteral("Z%1").arg(++g_storeRound, 3, 10, QLatin1Char('0'));
+}
+
+void removeStore(const QString &code)
+{
+    Transaction transaction(*g_db);
+    StockRows(*g_db).removeStore(code);
+    g_db->execute(QStringLiteral("DELETE FROM B_Store WHERE StoreID = ?"), {code});
+    g_db->execute(QStringLiteral("DELETE FROM Dit_AutoID WHERE Code = ?"), {code});
+    transaction.commit();
+}
+
+void newStoreBare(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QString code = nextStoreCode();
+        Transaction transaction(*g_db);
+        g_db->execute(QStringLiteral("INSERT INTO B_Store (StoreID, S_Name) VALUES (?, ?)"), {code, QStringLiteral("新仓库")});
+        g_db->execute(QStringLiteral("INSERT INTO S_StoreGoodsSum (StoreID, G_ID, S_Sum, Price) SELECT ?, G_ID, 0, G_Price FROM B_Goods ORDER BY G_ID"), {code});
+        g_db->execute(QStringLiteral("INSERT INTO S_InitStoreGoodsSum (StoreID, G_ID, Init_Sum, Price) SELECT ?, G_ID, 0, G_Price FROM B_Goods ORDER BY G_ID"),
+                      {code});
+        transaction.commit();
+        state.PauseTiming();
+        removeStore(code);
+        state.ResumeTiming();
+    }
+}
+
+void newStoreSave(benchmark::State &state)
+{
+    test::TestHost host(*g_db);
+    Dataset stores(*g_db);
+    stores.setUpdateTable(QStringLiteral("B_Store"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        stores.open(QStringLiteral("SELECT * FROM B_Store"));
+        const QString code = nextStoreCode();
+        stores.append();
+        stores.setValue(u"StoreID", code);
+        stores.setValue(u"S_Name", QStringLiteral("新仓库"));
+        state.ResumeTiming();
+        StoreBook(host).save(stores);
+        state.PauseTiming();
+        removeStore(code);
+        state.ResumeTiming();
+    }
+}
+
 // ---- summary ------------------------------------------------------------------------
 
 struct Figure
@@ -165,6 +222,8 @@ const Figure Figures[] = {
     {"goods list into a Dataset vs bare QSqlQuery", "goods_list/dataset", "goods_list/bare_query", 1.3},
     {"client filter G_PinYin like '%x%' (ms)", "filter/pinyin_contains_x", nullptr, 10.0},
     {"write 10,000 changed rows: Dataset vs direct", "write_changed_rows/dataset", "write_changed_rows/direct", 1.2},
+    {"save a new store (stock rows for every goods item) vs bare inserts", "new_store/save", "new_store/bare_inserts", 1.2},
+    {"save a new store (ms)", "new_store/save", nullptr, 1000.0},
 };
 
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -274,6 +333,8 @@ int main(int argc, char **argv)
     configure(benchmark::RegisterBenchmark("filter/pinyin_contains_x", pinyinFilter), 10);
     configure(benchmark::RegisterBenchmark("write_changed_rows/direct", writeDirect), 1);
     configure(benchmark::RegisterBenchmark("write_changed_rows/dataset", writeDataset), 1);
+    configure(benchmark::RegisterBenchmark("new_store/bare_inserts", newStoreBare), 1);
+    configure(benchmark::RegisterBenchmark("new_store/save", newStoreSave), 1);
 
     int benchmarkArgc = int(benchmarkArgs.size());
     benchmark::Initialize(&benchmarkArgc, benchmarkArgs.data());

@@ -173,8 +173,15 @@ std::unique_ptr<Database> Database::open(const DatabaseUrl &url)
 
     if (url.engine == Engine::SQLite) {
         database->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        if (url.path != u":memory:")
+        // A large page cache and memory-mapped reads: seeding a store's stock rows touches large indexes.
+        database->exec(QStringLiteral("PRAGMA cache_size = -65536"));
+        database->exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+        if (url.path != u":memory:") {
+            // With a write-ahead log, NORMAL keeps the file consistent through a crash or a
+            // power cut; only the very last commits may be lost, and commits need no flush each.
             database->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            database->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        }
         if (database->scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() != 1)
             throw DbError(DbErrorKind::Connection, StatementKind::Other,
                           QStringLiteral("此 SQLite 版本不支持外键约束"));

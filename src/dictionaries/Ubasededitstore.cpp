@@ -1,9 +1,8 @@
 #include "Ubasededitstore.h"
 
-#include "stock/stockrows.h"
+#include "storebook.h"
 
 #include "core/database.h"
-#include "core/transaction.h"
 #include "host/hostservices.h"
 
 TFBaseDEditStore::TFBaseDEditStore(QWidget *parent)
@@ -46,24 +45,8 @@ void TFBaseDEditStore::pm_SaveClick()
         return;
     if (!m_query.isOpen() || !m_query.hasPendingChanges())
         return;
-    m_query.post();
-
-    // Every new store of the cache gets its stock rows, in the transaction that writes it.
-    QStringList newStores;
-    for (int row = 0; row < m_query.rowCount(); ++row) {
-        if (m_query.updateStatusAt(row) == pk::Dataset::UpdateStatus::Inserted)
-            newStores << m_query.valueAt(row, m_query.fieldIndex(u"StoreID")).toString();
-    }
     try {
-        pk::Transaction transaction(host.DBCon());
-        // The store rows first: the stock rows refer to them.
-        m_query.applyUpdates();
-        pk::StockRows stock(host.DBCon());
-        for (const QString &store : newStores) {
-            stock.seedStore(store);
-            host.getAutoID(tableName(), codeColumn(), store, true, 3);
-        }
-        transaction.commit();
+        pk::StoreBook(host).save(m_query);
     } catch (const pk::DbError &e) {
         showError(pk::saveErrorMessage(e));
         return;
@@ -82,22 +65,12 @@ void TFBaseDEditStore::pm_DeleteClick()
         return;
     if (!m_query.isOpen() || m_query.isEmpty())
         return;
-    const QString store = m_query.value(u"StoreID").toString();
-    pk::StockRows stock(host.DBCon());
     try {
-        pk::Transaction transaction(host.DBCon());
-        if (stock.storeHoldsStock(store)) {
-            showError(pk::StockRows::StoreHoldsStock);
+        const QString refusal = pk::StoreBook(host).remove(m_query);
+        if (!refusal.isEmpty()) {
+            showError(refusal);
             return;
         }
-        if (stock.storeUsedByTill(store)) {
-            showError(pk::StockRows::StoreUsedByTill);
-            return;
-        }
-        stock.removeStore(store);
-        m_query.deleteCurrent();
-        m_query.applyUpdates();
-        transaction.commit();
     } catch (const pk::DbError &e) {
         m_query.cancelUpdates();
         showError(e.kind() == pk::DbErrorKind::ForeignKey ? pk::messages::RowInUse : QStringLiteral("删除出错！！！"));

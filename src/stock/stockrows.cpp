@@ -10,9 +10,12 @@ const QString StockRows::GoodsHoldsStock = QStringLiteral("此货品还有库存
 
 void StockRows::seedStore(const QString &storeId)
 {
-    // One set-based statement per table, whatever the number of goods.
-    m_db.execute(QStringLiteral("INSERT INTO S_StoreGoodsSum (StoreID, G_ID, S_Sum, Price) SELECT ?, G_ID, 0, G_Price FROM B_Goods"), {storeId});
-    m_db.execute(QStringLiteral("INSERT INTO S_InitStoreGoodsSum (StoreID, G_ID, Init_Sum, Price) SELECT ?, G_ID, 0, G_Price FROM B_Goods"),
+    // One set-based statement per table, whatever the number of goods; in code order, so
+    // that the indexes on (store, goods) grow at their end.
+    m_db.execute(QStringLiteral("INSERT INTO S_StoreGoodsSum (StoreID, G_ID, S_Sum, Price) SELECT ?, G_ID, 0, G_Price FROM B_Goods ORDER BY G_ID"),
+                 {storeId});
+    m_db.execute(QStringLiteral("INSERT INTO S_InitStoreGoodsSum (StoreID, G_ID, Init_Sum, Price) "
+                                "SELECT ?, G_ID, 0, G_Price FROM B_Goods ORDER BY G_ID"),
                  {storeId});
 }
 

@@ -1,0 +1,49 @@
+#include "storebook.h"
+
+#include "stock/stockrows.h"
+
+#include "core/database.h"
+#include "core/dataset.h"
+#include "core/transaction.h"
+#include "host/hostservices.h"
+
+namespace pk {
+
+void StoreBook::save(Dataset &stores)
+{
+    stores.post();
+    QStringList newStores;
+    for (int row = 0; row < stores.rowCount(); ++row) {
+        if (stores.updateStatusAt(row) == Dataset::UpdateStatus::Inserted)
+            newStores << stores.valueAt(row, stores.fieldIndex(u"StoreID")).toString();
+    }
+    Database &db = m_host.DBCon();
+    Transaction transaction(db);
+    // The store rows first: the stock rows refer to them.
+    stores.applyUpdates();
+    StockRows stock(db);
+    for (const QString &store : newStores) {
+        stock.seedStore(store);
+        m_host.getAutoID(QStringLiteral("B_Store"), QStringLiteral("StoreID"), store, true, 3);
+    }
+    transaction.commit();
+}
+
+QString StoreBook::remove(Dataset &stores)
+{
+    Database &db = m_host.DBCon();
+    const QString store = stores.value(u"StoreID").toString();
+    StockRows stock(db);
+    Transaction transaction(db);
+    if (stock.storeHoldsStock(store))
+        return StockRows::StoreHoldsStock;
+    if (stock.storeUsedByTill(store))
+        return StockRows::StoreUsedByTill;
+    stock.removeStore(store);
+    stores.deleteCurrent();
+    stores.applyUpdates();
+    transaction.commit();
+    return QString();
+}
+
+} // namespace pk
