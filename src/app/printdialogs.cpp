@@ -55,6 +55,9 @@ QTableWidget *lineTable()
     auto *table = new QTableWidget(0, 4);
     table->setHorizontalHeaderLabels({QStringLiteral("内容"), QStringLiteral("字号"), QStringLiteral("粗体"), QStringLiteral("对齐")});
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->setColumnWidth(1, 70);
+    table->setColumnWidth(2, 44);
+    table->setColumnWidth(3, 64);
     table->verticalHeader()->hide();
     return table;
 }
@@ -216,8 +219,8 @@ ReportDesignerDialog::ReportDesignerDialog(AppHost &host, const QString &formCla
     splitter->addWidget(leftWidget);
     splitter->addWidget(editor);
     splitter->addWidget(m_preview);
-    splitter->setStretchFactor(1, 2);
-    splitter->setStretchFactor(2, 2);
+    splitter->setSizes({170, 520, 410});
+    m_preview->fitToWidth();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
 
