@@ -1,7 +1,6 @@
 #include "Ubasededitinoutstoretype.h"
 
 #include "core/database.h"
-#include "core/transaction.h"
 #include "host/hostservices.h"
 
 TFBaseDEditInOutStoreType::TFBaseDEditInOutStoreType(QWidget *parent)
@@ -30,26 +29,9 @@ void TFBaseDEditInOutStoreType::pm_SaveClick()
 
 void TFBaseDEditInOutStoreType::pm_DeleteClick()
 {
-    pk::HostServices &host = pk::host();
-    if (host.CheckUse(pk::right::Delete, rights(), true))
-        return;
-    if (!host.askYesNo(QStringLiteral("删除的数据将不能恢复！  确信要继续吗？ "), QStringLiteral("警告"), pk::MessageIcon::Warning, this))
-        return;
-    if (!m_query.isOpen() || m_query.isEmpty())
-        return;
-    try {
-        pk::Transaction transaction(host.DBCon());
-        if (host.DBCon().exists(QStringLiteral("SELECT Aut_ID FROM D_StoreOtherInOut WHERE BIO_ID = ?"), {m_query.value(u"IO_ID")})) {
-            showError(QStringLiteral("此方式已经发生业务，不可以删除！！！"));
-            return;
-        }
-        m_query.deleteCurrent();
-        m_query.applyUpdates();
-        transaction.commit();
-    } catch (const pk::DbError &e) {
-        m_query.cancelUpdates();
-        showError(e.kind() == pk::DbErrorKind::ForeignKey ? pk::messages::RowInUse : QStringLiteral("删除出错！！！"));
-        return;
-    }
-    host.WriteLog(formClass(), 4);
+    deleteInTransaction([this]() -> QString {
+        if (pk::host().DBCon().exists(QStringLiteral("SELECT Aut_ID FROM D_StoreOtherInOut WHERE BIO_ID = ?"), {m_query.value(u"IO_ID")}))
+            return QStringLiteral("此方式已经发生业务，不可以删除！！！");
+        return QString();
+    });
 }

@@ -58,26 +58,8 @@ void TFBaseDEditStore::pm_SaveClick()
 
 void TFBaseDEditStore::pm_DeleteClick()
 {
-    pk::HostServices &host = pk::host();
-    if (host.CheckUse(pk::right::Delete, rights(), true))
-        return;
-    if (!host.askYesNo(QStringLiteral("删除的数据将不能恢复！  确信要继续吗？ "), QStringLiteral("警告"), pk::MessageIcon::Warning, this))
-        return;
-    if (!m_query.isOpen() || m_query.isEmpty())
-        return;
-    try {
-        const QString refusal = pk::StoreBook(host).remove(m_query);
-        if (!refusal.isEmpty()) {
-            showError(refusal);
-            return;
-        }
-    } catch (const pk::DbError &e) {
-        m_query.cancelUpdates();
-        showError(e.kind() == pk::DbErrorKind::ForeignKey ? pk::messages::RowInUse : QStringLiteral("删除出错！！！"));
-        return;
-    }
-    codeEdit()->setEnabled(false);
-    host.WriteLog(formClass(), 4);
+    deleteInTransaction([this] { return pk::StoreBook(pk::host()).removeStockRows(m_query.value(u"StoreID").toString()); });
+    QueryAfterScroll();
 }
 
 void TFBaseDEditStore::confirmQuit()

@@ -29,20 +29,14 @@ void StoreBook::save(Dataset &stores)
     transaction.commit();
 }
 
-QString StoreBook::remove(Dataset &stores)
+QString StoreBook::removeStockRows(const QString &storeId)
 {
-    Database &db = m_host.DBCon();
-    const QString store = stores.value(u"StoreID").toString();
-    StockRows stock(db);
-    Transaction transaction(db);
-    if (stock.storeHoldsStock(store))
+    StockRows stock(m_host.DBCon());
+    if (stock.storeHoldsStock(storeId))
         return StockRows::StoreHoldsStock;
-    if (stock.storeUsedByTill(store))
+    if (stock.storeUsedByTill(storeId))
         return StockRows::StoreUsedByTill;
-    stock.removeStore(store);
-    stores.deleteCurrent();
-    stores.applyUpdates();
-    transaction.commit();
+    stock.removeStore(storeId);
     return QString();
 }
 

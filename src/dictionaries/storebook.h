@@ -16,9 +16,10 @@ public:
     // Writes the cached stores; every new one gets a zero stock row per goods item and its
     // code is marked used. Throws DbError (and writes nothing) when the database refuses.
     void save(Dataset &stores);
-    // Deletes the current store and its stock rows. Empty on success; otherwise the reason
-    // it may not go (stock left, a till selling from it) and nothing is changed. Throws DbError.
-    QString remove(Dataset &stores);
+    // Removes a store's stock rows before the store itself goes, in the caller's transaction.
+    // Empty on success; otherwise the reason the store may not go (stock left, a till
+    // selling from it), and nothing is changed. Throws DbError.
+    QString removeStockRows(const QString &storeId);
 
 private:
     HostServices &m_host;

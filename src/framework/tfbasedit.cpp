@@ -1,6 +1,7 @@
 #include "tfbasedit.h"
 
 #include "core/database.h"
+#include "core/transaction.h"
 #include "host/hostservices.h"
 
 #include <QCloseEvent>
@@ -375,6 +376,32 @@ void TFBaseDEdit::pm_DeleteClick()
             host.showMessage(QStringLiteral("删除出错！！！"), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
         }
     }
+}
+
+void TFBaseDEdit::deleteInTransaction(const std::function<QString()> &prepare)
+{
+    pk::HostServices &host = pk::host();
+    if (host.CheckUse(pk::right::Delete, rights(), true))
+        return;
+    if (!host.askYesNo(QStringLiteral("删除的数据将不能恢复！  确信要继续吗？ "), QStringLiteral("警告"), pk::MessageIcon::Warning, this))
+        return;
+    if (!m_query.isOpen() || m_query.isEmpty())
+        return;
+    try {
+        pk::Transaction transaction(host.DBCon());
+        if (const QString refusal = prepare(); !refusal.isEmpty()) {
+            showError(refusal);
+            return;
+        }
+        m_query.deleteCurrent();
+        m_query.applyUpdates();
+        transaction.commit();
+    } catch (const pk::DbError &e) {
+        m_query.cancelUpdates();
+        showError(e.kind() == pk::DbErrorKind::ForeignKey ? pk::messages::RowInUse : QStringLiteral("删除出错！！！"));
+        return;
+    }
+    host.WriteLog(formClass(), 4);
 }
 
 void TFBaseDEdit::pm_CancelClick()

@@ -81,6 +81,10 @@ protected:
 
     // Writes the cached changes with the frame's messages; false when the database refused.
     bool writeChanges();
+    // Delete as the dictionaries that guard their rows do it: the right, the question, then in
+    // one transaction `prepare` (which may refuse with a message, or remove dependent rows)
+    // and the row itself; a refusal by the database brings the row back.
+    void deleteInTransaction(const std::function<QString()> &prepare);
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
