@@ -5,9 +5,9 @@ TFBaseDEditCapitalReduceWay::TFBaseDEditCapitalReduceWay(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("资产减少方式"));
     setDictionary(QStringLiteral("F_CapitalReduceWay"), QStringLiteral("Name"), QStringLiteral("减少方式"), QStringLiteral("C_ID"));
-    addEdit(QStringLiteral("编号"), QStringLiteral("C_ID"));
-    addEdit(QStringLiteral("减少方式"), QStringLiteral("Name"));
-    addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
+    panel()->addEdit(QStringLiteral("编号"), QStringLiteral("C_ID"));
+    panel()->addEdit(QStringLiteral("减少方式"), QStringLiteral("Name"));
+    panel()->addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
     setGridColumns({{QStringLiteral("C_ID"), QStringLiteral("编号")}, {QStringLiteral("Name"), QStringLiteral("减少方式"), 137}});
 }
 

@@ -5,9 +5,9 @@ TFBaseDEditClientType::TFBaseDEditClientType(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("客户类型"));
     setDictionary(QStringLiteral("B_ClientType"), QStringLiteral("T_Name"), QStringLiteral("客户类别"), QStringLiteral("TypeID"));
-    addEdit(QStringLiteral("编号"), QStringLiteral("TypeID"));
-    addEdit(QStringLiteral("客户类型"), QStringLiteral("T_Name"));
-    addEdit(QStringLiteral("备注"), QStringLiteral("T_Remark"));
+    panel()->addEdit(QStringLiteral("编号"), QStringLiteral("TypeID"));
+    panel()->addEdit(QStringLiteral("客户类型"), QStringLiteral("T_Name"));
+    panel()->addEdit(QStringLiteral("备注"), QStringLiteral("T_Remark"));
     setGridColumns({{QStringLiteral("TypeID"), QStringLiteral("编号")}, {QStringLiteral("T_Name"), QStringLiteral("客户类型"), 136}});
 }
 

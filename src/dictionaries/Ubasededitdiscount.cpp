@@ -5,10 +5,10 @@ TFBaseDEditDiscount::TFBaseDEditDiscount(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("折扣资料"));
     setDictionary(QStringLiteral("B_Discount"), QStringLiteral("D_Name"), QStringLiteral("折扣类别"), QStringLiteral("D_ID"));
-    addEdit(QStringLiteral("编号"), QStringLiteral("D_ID"));
-    addEdit(QStringLiteral("折扣类别"), QStringLiteral("D_Name"));
-    m_rate = addNumber(QStringLiteral("折扣率"), QStringLiteral("D_Num"), QStringLiteral("%"));
-    addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
+    panel()->addEdit(QStringLiteral("编号"), QStringLiteral("D_ID"));
+    panel()->addEdit(QStringLiteral("折扣类别"), QStringLiteral("D_Name"));
+    m_rate = panel()->addNumber(QStringLiteral("折扣率"), QStringLiteral("D_Num"), QStringLiteral("%"));
+    panel()->addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
     setGridColumns({{QStringLiteral("D_ID"), QStringLiteral("编号")}, {QStringLiteral("D_Name"), QStringLiteral("折扣类别")}, {QStringLiteral("D_Num"), QStringLiteral("折扣率")}});
 }
 

@@ -5,9 +5,9 @@ TFBaseDEditDitClass::TFBaseDEditDitClass(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("字典类别"));
     setDictionary(QStringLiteral("B_DitClass"), QStringLiteral("C_Name"), QStringLiteral("字典类别"), QStringLiteral("C_ID"));
-    addEdit(QStringLiteral("编号"), QStringLiteral("C_ID"));
-    addEdit(QStringLiteral("字典类别"), QStringLiteral("C_Name"));
-    addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
+    panel()->addEdit(QStringLiteral("编号"), QStringLiteral("C_ID"));
+    panel()->addEdit(QStringLiteral("字典类别"), QStringLiteral("C_Name"));
+    panel()->addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
     setGridColumns({{QStringLiteral("C_ID"), QStringLiteral("编号")}, {QStringLiteral("C_Name"), QStringLiteral("字典类型")}});
 }
 

@@ -8,10 +8,10 @@ TFBaseDEditInOutStoreType::TFBaseDEditInOutStoreType(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("出入库方式"));
     setDictionary(QStringLiteral("B_InOutStoreType"), QStringLiteral("IO_Name"), QStringLiteral("方式名称"), QStringLiteral("IO_ID"));
-    addEdit(QStringLiteral("编号"), QStringLiteral("IO_ID"));
-    addEdit(QStringLiteral("方式"), QStringLiteral("IO_Name"));
-    m_direction = addRadio(QStringLiteral("类型"), QStringLiteral("TypeName"), {QStringLiteral("入库"), QStringLiteral("出库")});
-    addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
+    panel()->addEdit(QStringLiteral("编号"), QStringLiteral("IO_ID"));
+    panel()->addEdit(QStringLiteral("方式"), QStringLiteral("IO_Name"));
+    m_direction = panel()->addRadio(QStringLiteral("类型"), QStringLiteral("TypeName"), {QStringLiteral("入库"), QStringLiteral("出库")});
+    panel()->addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
     setGridColumns({{QStringLiteral("IO_ID"), QStringLiteral("编号"), 62}, {QStringLiteral("IO_Name"), QStringLiteral("方式名称"), 128}});
 }
 

@@ -9,13 +9,13 @@ TFBaseDEditKuanWay::TFBaseDEditKuanWay(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("收付款方式"));
     setDictionary(QStringLiteral("B_KuanWay"), QStringLiteral("W_Name"), QStringLiteral("方式名称"), QStringLiteral("W_ID"));
-    addEdit(QStringLiteral("编号"), QStringLiteral("W_ID"));
-    addEdit(QStringLiteral("方式名称"), QStringLiteral("W_Name"));
+    panel()->addEdit(QStringLiteral("编号"), QStringLiteral("W_ID"));
+    panel()->addEdit(QStringLiteral("方式名称"), QStringLiteral("W_Name"));
     QToolButton *addAccount = nullptr;
-    m_account = addLookup(QStringLiteral("默认帐户"), QStringLiteral("B_ID"), nullptr, QStringLiteral("新增银行帐户资料"), &addAccount);
+    m_account = panel()->addLookup(QStringLiteral("默认帐户"), QStringLiteral("B_ID"), nullptr, QStringLiteral("新增银行帐户资料"), &addAccount);
     addAccount->setObjectName(QStringLiteral("sbt_AddBank"));
-    m_rate = addNumber(QStringLiteral("汇率"), QStringLiteral("WRate"));
-    addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
+    m_rate = panel()->addNumber(QStringLiteral("汇率"), QStringLiteral("WRate"));
+    panel()->addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
     setGridColumns({{QStringLiteral("W_ID"), QStringLiteral("编号")}, {QStringLiteral("W_Name"), QStringLiteral("方式名称"), 132}});
 
     // The look-up's button adds accounts in the bank dictionary, then lists them again.
@@ -28,7 +28,7 @@ TFBaseDEditKuanWay::TFBaseDEditKuanWay(QWidget *parent)
 
 void TFBaseDEditKuanWay::loadAccounts()
 {
-    fillLookup(m_account, QStringLiteral("SELECT B_ID, B_Name FROM B_Bank ORDER BY B_ID"));
+    panel()->fillLookup(m_account, QStringLiteral("SELECT B_ID, B_Name FROM B_Bank ORDER BY B_ID"));
 }
 
 void TFBaseDEditKuanWay::OpenData()

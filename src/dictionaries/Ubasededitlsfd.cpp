@@ -15,27 +15,27 @@ TFBaseDEditLSFD::TFBaseDEditLSFD(QWidget *parent)
     panel()->setFixedWidth(300);
     resize(760, 620);
 
-    QWidget *basic = addGroup(QStringLiteral("基本资料"));
-    addCombo(QStringLiteral("类别"), QStringLiteral("TType"), {QStringLiteral("直营店"), QStringLiteral("加盟店"), QStringLiteral("其他店")}, basic);
-    addEdit(QStringLiteral("编号"), QStringLiteral("L_ID"), basic);
-    addEdit(QStringLiteral("分店"), QStringLiteral("L_Name"), basic);
-    addEdit(QStringLiteral("负责人"), QStringLiteral("LMan"), basic);
-    addEdit(QStringLiteral("电话"), QStringLiteral("Tel"), basic);
-    addEdit(QStringLiteral("传真"), QStringLiteral("Fax"), basic);
-    addEdit(QStringLiteral("地址"), QStringLiteral("Addr"), basic);
+    QWidget *basic = panel()->addGroup(QStringLiteral("基本资料"));
+    panel()->addCombo(QStringLiteral("类别"), QStringLiteral("TType"), {QStringLiteral("直营店"), QStringLiteral("加盟店"), QStringLiteral("其他店")}, basic);
+    panel()->addEdit(QStringLiteral("编号"), QStringLiteral("L_ID"), basic);
+    panel()->addEdit(QStringLiteral("分店"), QStringLiteral("L_Name"), basic);
+    panel()->addEdit(QStringLiteral("负责人"), QStringLiteral("LMan"), basic);
+    panel()->addEdit(QStringLiteral("电话"), QStringLiteral("Tel"), basic);
+    panel()->addEdit(QStringLiteral("传真"), QStringLiteral("Fax"), basic);
+    panel()->addEdit(QStringLiteral("地址"), QStringLiteral("Addr"), basic);
 
-    QWidget *delivery = addGroup(QStringLiteral("配送信息"));
-    addNumber(QStringLiteral("物流配送周期"), QStringLiteral("WlDates"), QStringLiteral("天"), delivery);
-    addEdit(QStringLiteral("物流"), QStringLiteral("WL"), delivery);
-    m_priceType = addLookup(QStringLiteral("价格等级"), QStringLiteral("PriceType"), delivery);
+    QWidget *delivery = panel()->addGroup(QStringLiteral("配送信息"));
+    panel()->addNumber(QStringLiteral("物流配送周期"), QStringLiteral("WlDates"), QStringLiteral("天"), delivery);
+    panel()->addEdit(QStringLiteral("物流"), QStringLiteral("WL"), delivery);
+    m_priceType = panel()->addLookup(QStringLiteral("价格等级"), QStringLiteral("PriceType"), delivery);
 
-    QWidget *rightsGroup = addGroup(QStringLiteral("权限控制"));
-    addCheck(QStringLiteral("自己采购"), QStringLiteral("isStock"), rightsGroup);
-    addCheck(QStringLiteral("同步成本"), QStringLiteral("isGoods"), rightsGroup);
-    addCheck(QStringLiteral("分店定价"), QStringLiteral("isCuXiao"), rightsGroup);
-    addCheck(QStringLiteral("分店调货"), QStringLiteral("isMoveGoods"), rightsGroup);
-    addCheck(QStringLiteral("共享会员"), QStringLiteral("isVIP"), rightsGroup)->hide();
-    addCheck(QStringLiteral("查看分店销售"), QStringLiteral("isSaleRep"), rightsGroup)->hide();
+    QWidget *rightsGroup = panel()->addGroup(QStringLiteral("权限控制"));
+    panel()->addCheck(QStringLiteral("自己采购"), QStringLiteral("isStock"), rightsGroup);
+    panel()->addCheck(QStringLiteral("同步成本"), QStringLiteral("isGoods"), rightsGroup);
+    panel()->addCheck(QStringLiteral("分店定价"), QStringLiteral("isCuXiao"), rightsGroup);
+    panel()->addCheck(QStringLiteral("分店调货"), QStringLiteral("isMoveGoods"), rightsGroup);
+    panel()->addCheck(QStringLiteral("共享会员"), QStringLiteral("isVIP"), rightsGroup)->hide();
+    panel()->addCheck(QStringLiteral("查看分店销售"), QStringLiteral("isSaleRep"), rightsGroup)->hide();
     // "达到 N 天不上传数据，不可以操作后台": the days are typed inside the sentence.
     auto *days = new DBNumberEdit(&m_query, QStringLiteral("updownDate"));
     days->setToolTip(QStringLiteral("天数"));
@@ -45,14 +45,14 @@ TFBaseDEditLSFD::TFBaseDEditLSFD(QWidget *parent)
     sentence->addWidget(days);
     sentence->addWidget(new QLabel(QStringLiteral("天不上传数据，不可以操作后台")));
     sentence->addStretch();
-    qobject_cast<QFormLayout *>(rightsGroup->layout())->addRow(sentence);
+    panel()->formOf(rightsGroup)->addRow(sentence);
 
-    QWidget *accounts = addGroup(QStringLiteral("账务信息"));
-    DBNumberEdit *credit = addNumber(QStringLiteral("信用金额"), QStringLiteral("C_Creid"), QString(), accounts);
+    QWidget *accounts = panel()->addGroup(QStringLiteral("账务信息"));
+    DBNumberEdit *credit = panel()->addNumber(QStringLiteral("信用金额"), QStringLiteral("C_Creid"), QString(), accounts);
     credit->hide();
-    qobject_cast<QFormLayout *>(accounts->layout())->labelForField(credit)->hide();
-    addNumber(QStringLiteral("退货货款"), QStringLiteral("C_AlearPay"), QString(), accounts)->setReadOnly(true);
-    addNumber(QStringLiteral("应收款"), QStringLiteral("C_BeforePay"), QString(), accounts)->setReadOnly(true);
+    panel()->formOf(accounts)->labelForField(credit)->hide();
+    panel()->addNumber(QStringLiteral("退货货款"), QStringLiteral("C_AlearPay"), QString(), accounts)->setReadOnly(true);
+    panel()->addNumber(QStringLiteral("应收款"), QStringLiteral("C_BeforePay"), QString(), accounts)->setReadOnly(true);
 
     setGridColumns({{QStringLiteral("TType"), QStringLiteral("类别"), 58},
                     {QStringLiteral("L_ID"), QStringLiteral("编号"), 66},
@@ -63,7 +63,7 @@ TFBaseDEditLSFD::TFBaseDEditLSFD(QWidget *parent)
 void TFBaseDEditLSFD::OpenData()
 {
     TFBaseDEdit::OpenData();
-    fillLookup(m_priceType, QStringLiteral("SELECT PriceType, Name FROM B_ClientPriceType ORDER BY PriceType"));
+    panel()->fillLookup(m_priceType, QStringLiteral("SELECT PriceType, Name FROM B_ClientPriceType ORDER BY PriceType"));
 }
 
 void TFBaseDEditLSFD::QueryNewRecord()

@@ -10,10 +10,10 @@ TFBaseDEditStore::TFBaseDEditStore(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("仓库资料"));
     setDictionary(QStringLiteral("B_Store"), QStringLiteral("S_Name"), QStringLiteral("仓库名称"), QStringLiteral("StoreID"));
-    addEdit(QStringLiteral("编号"), QStringLiteral("StoreID"));
-    addEdit(QStringLiteral("仓库名称"), QStringLiteral("S_Name"));
-    addEdit(QStringLiteral("地址"), QStringLiteral("S_Addr"));
-    addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
+    panel()->addEdit(QStringLiteral("编号"), QStringLiteral("StoreID"));
+    panel()->addEdit(QStringLiteral("仓库名称"), QStringLiteral("S_Name"));
+    panel()->addEdit(QStringLiteral("地址"), QStringLiteral("S_Addr"));
+    panel()->addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
     setGridColumns({{QStringLiteral("StoreID"), QStringLiteral("编号")}, {QStringLiteral("S_Name"), QStringLiteral("仓库名称")}});
     codeEdit()->setEnabled(false); // a code is typed only for a new store
 }

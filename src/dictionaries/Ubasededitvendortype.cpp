@@ -5,9 +5,9 @@ TFBaseDEditVendorType::TFBaseDEditVendorType(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("供应商类型"));
     setDictionary(QStringLiteral("B_VendorType"), QStringLiteral("V_Name"), QStringLiteral("供应商类型"), QStringLiteral("TypeID"));
-    addEdit(QStringLiteral("编号"), QStringLiteral("TypeID"));
-    addEdit(QStringLiteral("类型"), QStringLiteral("V_Name"));
-    addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
+    panel()->addEdit(QStringLiteral("编号"), QStringLiteral("TypeID"));
+    panel()->addEdit(QStringLiteral("类型"), QStringLiteral("V_Name"));
+    panel()->addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
     setGridColumns({{QStringLiteral("TypeID"), QStringLiteral("编号")}, {QStringLiteral("V_Name"), QStringLiteral("供应商类型"), 98}});
 }
 

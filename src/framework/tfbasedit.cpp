@@ -1,5 +1,7 @@
 #include "tfbasedit.h"
 
+#include "commandbar.h"
+
 #include "core/database.h"
 #include "core/transaction.h"
 #include "host/hostservices.h"
@@ -28,35 +30,23 @@ TFBaseDEdit::TFBaseDEdit(QWidget *parent)
     resize(640, 430);
 
     auto *menuBar = new QMenuBar(this);
-    QMenu *menu = menuBar->addMenu(QStringLiteral("操作(&O)"));
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto command = [&](const QString &button, const QString &hint, const QString &menuText, const QString &name,
-                       void (TFBaseDEdit::*handler)(), const QKeySequence &key, QStyle::StandardPixmap icon) {
-        QAction *tool = toolBar->addAction(style()->standardIcon(icon), button);
-        tool->setObjectName(QStringLiteral("sbt_") + name);
-        tool->setToolTip(hint);
-        connect(tool, &QAction::triggered, this, handler);
-        if (!menuText.isEmpty()) {
-            QAction *item = menu->addAction(menuText);
-            item->setObjectName(QStringLiteral("pm_") + name);
-            connect(item, &QAction::triggered, this, handler);
-        }
-        if (!key.isEmpty())
-            connect(new QShortcut(key, this), &QShortcut::activated, this, handler);
-    };
-    command(QStringLiteral("新增(&F2)"), QStringLiteral("新增内容"), QStringLiteral("新增             F2"), QStringLiteral("New"),
-            &TFBaseDEdit::pm_NewClick, Qt::Key_F2, QStyle::SP_FileIcon);
-    command(QStringLiteral("保存(&F4)"), QStringLiteral("保存修改内容"), QStringLiteral("保存             F4"), QStringLiteral("Save"),
-            &TFBaseDEdit::pm_SaveClick, Qt::Key_F4, QStyle::SP_DialogSaveButton);
-    command(QStringLiteral("删除(&F8)"), QStringLiteral("删除选定内容"), QStringLiteral("删除             F8"), QStringLiteral("Delete"),
-            &TFBaseDEdit::pm_DeleteClick, Qt::Key_F8, QStyle::SP_TrashIcon);
-    command(QStringLiteral("取消(&F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消             F9"), QStringLiteral("Cancel"),
-            &TFBaseDEdit::pm_CancelClick, Qt::Key_F9, QStyle::SP_DialogCancelButton);
-    toolBar->addSeparator();
-    command(QStringLiteral("打印"), QStringLiteral("打印所有内容"), QString(), QStringLiteral("Print"), &TFBaseDEdit::sbt_PrintClick, {}, QStyle::SP_FileDialogDetailedView);
-    menu->addSeparator();
-    command(QStringLiteral("关闭"), QStringLiteral("退出关闭窗口"), QStringLiteral("关闭"), QStringLiteral("SQuit"), &TFBaseDEdit::sbt_SQuitClick, {}, QStyle::SP_DialogCloseButton);
+    CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
+    commands.add(QStringLiteral("新增(&F2)"), QStringLiteral("新增内容"), QStringLiteral("新增             F2"), QStringLiteral("New"),
+                 [this] { pm_NewClick(); }, Qt::Key_F2, QStyle::SP_FileIcon);
+    commands.add(QStringLiteral("保存(&F4)"), QStringLiteral("保存修改内容"), QStringLiteral("保存             F4"), QStringLiteral("Save"),
+                 [this] { pm_SaveClick(); }, Qt::Key_F4, QStyle::SP_DialogSaveButton);
+    commands.add(QStringLiteral("删除(&F8)"), QStringLiteral("删除选定内容"), QStringLiteral("删除             F8"), QStringLiteral("Delete"),
+                 [this] { pm_DeleteClick(); }, Qt::Key_F8, QStyle::SP_TrashIcon);
+    commands.add(QStringLiteral("取消(&F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消             F9"), QStringLiteral("Cancel"),
+                 [this] { pm_CancelClick(); }, Qt::Key_F9, QStyle::SP_DialogCancelButton);
+    commands.addSeparator(false);
+    commands.add(QStringLiteral("打印"), QStringLiteral("打印所有内容"), QString(), QStringLiteral("Print"), [this] { sbt_PrintClick(); }, {},
+                 QStyle::SP_FileDialogDetailedView);
+    commands.addSeparator();
+    commands.add(QStringLiteral("关闭"), QStringLiteral("退出关闭窗口"), QStringLiteral("关闭"), QStringLiteral("SQuit"),
+                 [this] { sbt_SQuitClick(); }, {}, QStyle::SP_DialogCloseButton);
 
     m_grid = new DBGrid(this);
     m_grid->setObjectName(QStringLiteral("db_Grid"));
@@ -69,15 +59,9 @@ TFBaseDEdit::TFBaseDEdit(QWidget *parent)
         m_panel->setVisible(true);
     });
 
-    m_panel = new QWidget(this);
+    m_panel = new FieldPanel(&m_query, this);
     m_panel->setObjectName(QStringLiteral("P"));
     m_panel->setFixedWidth(220);
-    m_panelLayout = new QVBoxLayout(m_panel);
-    m_panelLayout->setContentsMargins(8, 8, 8, 8);
-    m_panelForm = new QFormLayout;
-    m_panelForm->setLabelAlignment(Qt::AlignRight);
-    m_panelLayout->addLayout(m_panelForm);
-    m_panelLayout->addStretch();
 
     m_status = new QStatusBar(this);
     m_status->setSizeGripEnabled(false);
@@ -109,6 +93,7 @@ void TFBaseDEdit::setDictionary(const QString &table, const QString &nameColumn,
     m_nameCaption = nameCaption;
     m_codeColumn = codeColumn;
     m_query.setUpdateTable(table);
+    m_panel->setCodeColumn(codeColumn, QStringLiteral("dxDBEdit"));
 }
 
 void TFBaseDEdit::setGridColumns(const QList<pk::GridColumn> &columns)
@@ -116,161 +101,19 @@ void TFBaseDEdit::setGridColumns(const QList<pk::GridColumn> &columns)
     m_grid->setColumns(columns);
 }
 
-QFormLayout *TFBaseDEdit::formOf(QWidget *parent)
-{
-    if (!parent || parent == m_panel)
-        return m_panelForm;
-    if (auto *form = qobject_cast<QFormLayout *>(parent->layout()))
-        return form;
-    return m_panelForm;
-}
-
-namespace {
-
-QLabel *labelFor(const QString &text, QWidget *field)
-{
-    auto *label = new QLabel(text);
-    label->setBuddy(field);
-    field->setToolTip(text);
-    return label;
-}
-
-} // namespace
-
-DBEdit *TFBaseDEdit::addEdit(const QString &label, const QString &column, QWidget *parent)
-{
-    auto *edit = new DBEdit(&m_query, column);
-    if (column.compare(m_codeColumn, Qt::CaseInsensitive) == 0 && !m_codeEdit) {
-        edit->setObjectName(QStringLiteral("dxDBEdit"));
-        m_codeEdit = edit;
-    }
-    if (column.compare(m_nameColumn, Qt::CaseInsensitive) == 0 && !m_nameEdit)
-        m_nameEdit = edit;
-    formOf(parent)->addRow(labelFor(label, edit), edit);
-    return edit;
-}
-
-DBNumberEdit *TFBaseDEdit::addNumber(const QString &label, const QString &column, const QString &suffix, QWidget *parent)
-{
-    auto *edit = new DBNumberEdit(&m_query, column);
-    if (suffix.isEmpty()) {
-        formOf(parent)->addRow(labelFor(label, edit), edit);
-    } else {
-        auto *row = new QHBoxLayout;
-        row->addWidget(edit);
-        row->addWidget(new QLabel(suffix));
-        formOf(parent)->addRow(labelFor(label, edit), row);
-    }
-    return edit;
-}
-
-DBCheckBox *TFBaseDEdit::addCheck(const QString &caption, const QString &column, QWidget *parent)
-{
-    auto *box = new DBCheckBox(caption, &m_query, column);
-    box->setToolTip(caption);
-    formOf(parent)->addRow(QString(), box);
-    return box;
-}
-
-DBLookupCombo *TFBaseDEdit::addLookup(const QString &label, const QString &column, QWidget *parent, const QString &buttonHint,
-                                      QToolButton **button)
-{
-    auto *lookup = new DBLookupCombo(&m_query, column);
-    if (buttonHint.isEmpty()) {
-        formOf(parent)->addRow(labelFor(label, lookup), lookup);
-        return lookup;
-    }
-    auto *add = new QToolButton;
-    add->setText(QStringLiteral("…"));
-    add->setToolTip(buttonHint);
-    auto *row = new QHBoxLayout;
-    row->addWidget(lookup, 1);
-    row->addWidget(add);
-    formOf(parent)->addRow(labelFor(label, lookup), row);
-    if (button)
-        *button = add;
-    return lookup;
-}
-
-DBComboBox *TFBaseDEdit::addCombo(const QString &label, const QString &column, const QStringList &items, QWidget *parent)
-{
-    auto *combo = new DBComboBox(&m_query, column);
-    combo->addItems(items);
-    formOf(parent)->addRow(labelFor(label, combo), combo);
-    return combo;
-}
-
-DBRadioGroup *TFBaseDEdit::addRadio(const QString &title, const QString &column, const QStringList &items, QWidget *parent)
-{
-    auto *radio = new DBRadioGroup(title, items, &m_query, column);
-    radio->setToolTip(title);
-    formOf(parent)->addRow(radio);
-    return radio;
-}
-
-DBMemo *TFBaseDEdit::addMemo(const QString &label, const QString &column, QWidget *parent)
-{
-    auto *memo = new DBMemo(&m_query, column);
-    memo->setMaximumHeight(70);
-    formOf(parent)->addRow(labelFor(label, memo), memo);
-    return memo;
-}
-
-QWidget *TFBaseDEdit::addGroup(const QString &title)
-{
-    auto *group = new QGroupBox(title);
-    auto *form = new QFormLayout(group);
-    form->setLabelAlignment(Qt::AlignRight);
-    m_panelLayout->insertWidget(m_panelLayout->count() - 1, group);
-    return group;
-}
-
-void TFBaseDEdit::fillLookup(DBLookupCombo *lookup, const QString &sql)
-{
-    QList<std::pair<QString, QString>> entries;
-    try {
-        QSqlQuery rows = pk::host().DBCon().exec(sql);
-        while (rows.next())
-            entries.append({rows.value(0).toString(), rows.value(1).toString()});
-    } catch (const pk::DbError &e) {
-        showError(e.text());
-    }
-    lookup->setList(entries);
-}
-
-QString TFBaseDEdit::fieldText(QWidget *field) const
-{
-    if (auto *edit = qobject_cast<QLineEdit *>(field))
-        return edit->text();
-    if (auto *combo = qobject_cast<QComboBox *>(field))
-        return combo->currentText();
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
-        return memo->toPlainText();
-    return QString();
-}
-
 void TFBaseDEdit::showError(const QString &message, QWidget *focus)
 {
-    pk::host().showMessage(message, QStringLiteral("错误"), pk::MessageIcon::Warning, this);
-    if (focus && focus->isEnabled())
-        focus->setFocus();
-}
-
-bool TFBaseDEdit::refuseEmpty(QWidget *field, const QString &message)
-{
-    if (!fieldText(field).trimmed().isEmpty())
-        return false;
-    showError(message, field);
-    return true;
+    showFieldError(this, message, focus);
 }
 
 bool TFBaseDEdit::refuseIncomplete(const QString &nameMessage, const QList<std::pair<QWidget *, QString>> &furtherFields)
 {
     if (!m_query.isOpen() || !m_query.hasPendingChanges())
         return false;
-    if ((m_codeEdit && refuseEmpty(m_codeEdit, QStringLiteral("编号不能为空！"))) || (m_nameEdit && refuseEmpty(m_nameEdit, nameMessage)))
+    if ((codeEdit() && m_panel->refuseEmpty(codeEdit(), QStringLiteral("编号不能为空！")))
+        || (nameEdit() && m_panel->refuseEmpty(nameEdit(), nameMessage)))
         return true;
-    return std::any_of(furtherFields.begin(), furtherFields.end(), [this](const auto &f) { return refuseEmpty(f.first, f.second); });
+    return std::any_of(furtherFields.begin(), furtherFields.end(), [this](const auto &f) { return m_panel->refuseEmpty(f.first, f.second); });
 }
 
 void TFBaseDEdit::OpenData()
@@ -317,17 +160,6 @@ void TFBaseDEdit::QueryNewRecord()
         m_query.setValue(m_codeColumn, pk::host().getAutoID(m_tableName, m_codeColumn, QString(), false, 3));
 }
 
-bool TFBaseDEdit::writeChanges()
-{
-    try {
-        m_query.applyUpdates();
-        return true;
-    } catch (const pk::DbError &e) {
-        showError(pk::saveErrorMessage(e));
-        return false;
-    }
-}
-
 void TFBaseDEdit::pm_SaveClick()
 {
     pk::HostServices &host = pk::host();
@@ -343,8 +175,12 @@ void TFBaseDEdit::pm_SaveClick()
             return;
         }
     }
-    if (!writeChanges())
+    try {
+        m_query.applyUpdates();
+    } catch (const pk::DbError &e) {
+        showError(pk::saveErrorMessage(e));
         return;
+    }
     host.showMessage(QStringLiteral("保存数据成功！"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
     host.WriteLog(formClass(), 3);
 }
