@@ -6,19 +6,22 @@
 
 #include "benchdata.h"
 
+#include "core/codes.h"
 #include "core/database.h"
 #include "core/dataset.h"
 #include "core/transaction.h"
+#include "dictionaries/Ubasetreecapitaltype.h"
 #include "dictionaries/storebook.h"
 #include "stock/stockrows.h"
 #include "support/testhost.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -208,6 +211,74 @@ void newStoreSave(benchmark::State &state)
     }
 }
 
+// ---- category tree: bare query vs the tree editor's build ------------------------------
+
+constexpr int TreeNodes = 5000;
+
+// 5,000 asset classes over five levels (10, 30, 90, 270 and the rest at level five), kept
+// between runs in the bench database.
+void ensureTreeRows()
+{
+    if (g_db->scalar(QStringLiteral("SELECT COUNT(*) FROM F_CapitalType")).toInt() == TreeNodes)
+        return;
+    Transaction transaction(*g_db);
+    g_db->execute(QStringLiteral("DELETE FROM F_CapitalType"));
+    QSqlQuery insert = g_db->prepare(QStringLiteral("INSERT INTO F_CapitalType (CapitalID, Name, LevelNum) VALUES (?, ?, ?)"));
+    const int fanout[] = {10, 3, 3, 3, 19};
+    QStringList level{QString()};
+    int written = 0;
+    for (int depth = 0; depth < 5 && written < TreeNodes; ++depth) {
+        QStringList next;
+        for (const QString &parent : std::as_const(level)) {
+            for (int i = 1; i <= fanout[depth] && written < TreeNodes; ++i, ++written) {
+                const QString code = parent + zeroPad(4, QString::number(i));
+                g_db->run(insert, {code, QStringLiteral("类别%1").arg(code), depth + 1});
+                next << code;
+            }
+        }
+        level = next;
+    }
+    transaction.commit();
+}
+
+void treeBareQuery(benchmark::State &state)
+{
+    ensureTreeRows();
+    for (auto _ : state) {
+        QSqlQuery rows = g_db->exec(QStringLiteral("SELECT * FROM F_CapitalType ORDER BY CapitalID"));
+        int n = 0;
+        while (rows.next()) {
+            benchmark::DoNotOptimize(rows.value(1).toString());
+            benchmark::DoNotOptimize(rows.value(2).toString());
+            ++n;
+        }
+        if (n != TreeNodes)
+            state.SkipWithError("tree rows missing");
+    }
+}
+
+// The frame's own build, reached through a subclass.
+class BenchTree : public TFBaseTreeCapitalType
+{
+public:
+    using TFBaseTree::buildTree;
+};
+
+void treeBuild(benchmark::State &state)
+{
+    ensureTreeRows();
+    test::TestHost host(*g_db);
+    BenchTree form;
+    for (auto _ : state) {
+        form.buildTree();
+        int n = 0;
+        for (QTreeWidgetItemIterator it(form.tree()); *it; ++it)
+            ++n;
+        if (n != TreeNodes)
+            state.SkipWithError("tree nodes missing");
+    }
+}
+
 // ---- summary ------------------------------------------------------------------------
 
 struct Figure
@@ -215,7 +286,7 @@ struct Figure
     const char *title;
     const char *measured;
     const char *baseline; // nullptr: an absolute figure
-    double goal;          // ratio, or milliseconds for absolute figures
+    double goal;          // ratio, or milliseconds for absolute figures; 0: reported only
 };
 
 const Figure Figures[] = {
@@ -224,6 +295,8 @@ const Figure Figures[] = {
     {"write 10,000 changed rows: Dataset vs direct", "write_changed_rows/dataset", "write_changed_rows/direct", 1.2},
     {"save a new store (stock rows for every goods item) vs bare inserts", "new_store/save", "new_store/bare_inserts", 1.2},
     {"save a new store (ms)", "new_store/save", nullptr, 1000.0},
+    {"build a tree of 5,000 nodes vs bare query", "category_tree/build", "category_tree/bare_query", 0.0},
+    {"build a tree of 5,000 nodes (ms)", "category_tree/build", nullptr, 200.0},
 };
 
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -249,13 +322,15 @@ private:
 size_t residentBytes()
 {
     malloc_trim(0);
-    long pages = 0, resident = 0;
+    // Anonymous pages only: the database file mapped by SQLite is resident too, but it is
+    // the engine's page cache, not memory the result set holds.
+    long pages = 0, resident = 0, fileBacked = 0;
     if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
+        if (std::fscanf(f, "%ld %ld %ld", &pages, &resident, &fileBacked) != 3)
+            resident = fileBacked = 0;
         std::fclose(f);
     }
-    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+    return size_t(std::max(0L, resident - fileBacked)) * size_t(sysconf(_SC_PAGESIZE));
 }
 
 struct MemoryFigure
@@ -286,7 +361,10 @@ MemoryFigure measureMemory()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The tree editor is a widget: without a display it is built offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QString url;
     std::vector<char *> benchmarkArgs{argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -335,6 +413,8 @@ int main(int argc, char **argv)
     configure(benchmark::RegisterBenchmark("write_changed_rows/dataset", writeDataset), 1);
     configure(benchmark::RegisterBenchmark("new_store/bare_inserts", newStoreBare), 1);
     configure(benchmark::RegisterBenchmark("new_store/save", newStoreSave), 1);
+    configure(benchmark::RegisterBenchmark("category_tree/bare_query", treeBareQuery), 1);
+    configure(benchmark::RegisterBenchmark("category_tree/build", treeBuild), 1);
 
     int benchmarkArgc = int(benchmarkArgs.size());
     benchmark::Initialize(&benchmarkArgc, benchmarkArgs.data());
@@ -353,8 +433,9 @@ int main(int argc, char **argv)
             if (baseline == ms.end())
                 continue;
             const double ratio = measured->second / baseline->second;
+            const bool hasGoal = f.goal > 0;
             std::printf("%-50s %9.1f ms %9.1f ms %7.2fx %7s%s\n", f.title, measured->second, baseline->second, ratio,
-                        qPrintable(QStringLiteral("<=%1x").arg(f.goal)), ratio <= f.goal ? "" : "  MISSED");
+                        hasGoal ? qPrintable(QStringLiteral("<=%1x").arg(f.goal)) : "-", !hasGoal || ratio <= f.goal ? "" : "  MISSED");
         } else {
             std::printf("%-50s %9.2f ms %12s %8s %7s%s\n", f.title, measured->second, "", "",
                         qPrintable(QStringLiteral("<=%1").arg(f.goal)), measured->second <= f.goal ? "" : "  MISSED");

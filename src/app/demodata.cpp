@@ -125,6 +125,14 @@ void fillDemoData(pk::Database &db)
                {"00010004", QStringLiteral("方便食品"), 2, "1004"}, {"0002", QStringLiteral("日用品"), 1, "20"},
                {"00020001", QStringLiteral("洗护用品"), 2, "2001"}, {"00020002", QStringLiteral("纸品"), 2, "2002"},
                {"0003", QStringLiteral("生鲜"), 1, "30"}, {"00030001", QStringLiteral("水果"), 2, "3001"}});
+    insertAll(db, QStringLiteral("INSERT INTO B_FateItem (FateID, Name, LevelNum, is_In, is_Out) VALUES (?, ?, ?, ?, ?)"),
+              {{"0001", QStringLiteral("营业收入"), 1, 1, 0}, {"00010001", QStringLiteral("租金收入"), 2, 1, 0},
+               {"00010002", QStringLiteral("供应商返利"), 2, 1, 0}, {"0002", QStringLiteral("费用支出"), 1, 0, 1},
+               {"00020001", QStringLiteral("水电费"), 2, 0, 1}, {"00020002", QStringLiteral("员工工资"), 2, 0, 1},
+               {"00020003", QStringLiteral("房租"), 2, 0, 1}});
+    insertAll(db, QStringLiteral("INSERT INTO B_Standy (S_ID, Name, LevelNum, StoreID) VALUES (?, ?, ?, ?)"),
+              {{"0001", QStringLiteral("A区"), 1, "01"}, {"00010001", QStringLiteral("A区1号货架"), 2, "01"},
+               {"00010002", QStringLiteral("A区2号货架"), 2, "01"}, {"0002", QStringLiteral("B区冷柜"), 1, "01"}});
 
     insertAll(db, QStringLiteral("INSERT INTO B_Employee (E_ID, E_Name, E_Sex, E_Department, E_Title, E_Mobil, E_InDate, E_Wage, isYW) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),

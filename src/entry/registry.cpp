@@ -15,6 +15,13 @@
 #include "dictionaries/Ubasededitstore.h"
 #include "dictionaries/Ubasededittank.h"
 #include "dictionaries/Ubasededitvendortype.h"
+#include "dictionaries/Ubasetreearea.h"
+#include "dictionaries/Ubasetreecapitaltype.h"
+#include "dictionaries/Ubasetreecashsubject.h"
+#include "dictionaries/Ubasetreefateitem.h"
+#include "dictionaries/Ubasetreegoodstype.h"
+#include "dictionaries/Ubasetreestandy.h"
+#include "dictionaries/Ubasetreeviptype.h"
 
 namespace pk {
 
@@ -64,6 +71,13 @@ const FormTable &modalForms()
         form<TFBaseDEditInOutStoreType>("TFBaseDEditInOutStoreType", "出入库方式", Framework),
         form<TFBaseDKuan>("TFBaseDKuan", "款库支项字典", Framework,
                           [](TFBase *f, int arg, const QString &) { static_cast<TFBaseDKuan *>(f)->showPage(arg); }),
+        form<TFBaseTreeArea>("TFBaseTreeArea", "地区资料", Framework),
+        form<TFBaseTreeVIPType>("TFBaseTreeVIPType", "会员分类", Framework),
+        form<TFBaseTreeCashSubject>("TFBaseTreeCashSubject", "现金流量项目", Framework),
+        form<TFBaseTreeStandy>("TFBaseTreeStandy", "库存货位", Framework),
+        form<TFBaseTreeCapitalType>("TFBaseTreeCapitalType", "固定资产类别", Framework),
+        form<TFBaseTreeFateItem>("TFBaseTreeFateItem", "费用项目类别", Framework),
+        form<TFBaseTreeGoodsType>("TFBaseTreeGoodsType", "货品类型", Framework),
     };
     return table;
 }

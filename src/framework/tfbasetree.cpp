@@ -1,0 +1,350 @@
+#include "tfbasetree.h"
+
+#include "core/codes.h"
+#include "core/database.h"
+#include "core/treetable.h"
+#include "host/hostservices.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum NodeRole { CodeRole = Qt::UserRole + 1, NameRole, LevelRole, RemarkRole };
+
+} // namespace
+
+TFBaseTree::TFBaseTree(QWidget *parent)
+    : TFBaseCom(parent)
+    , m_table(pk::host().DBCon())
+{
+    setTag(31);
+    m_table.setObjectName(QStringLiteral("Table"));
+    resize(640, 460);
+
+    auto *menuBar = new QMenuBar(this);
+    auto *toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
+    m_sibling = commands.add(QStringLiteral("新增同级(F2)"), QStringLiteral("新增同级内容"), QStringLiteral("增加父节点           F2 "),
+                             QStringLiteral("PNode"), [this] { pm_PNodeClick(); }, Qt::Key_F2, QStyle::SP_FileIcon);
+    m_child = commands.add(QStringLiteral("新增下级(F3)"), QStringLiteral("新增下级内容"), QStringLiteral("增加子节点           F3"),
+                           QStringLiteral("CNode"), [this] { pm_CNodeClick(); }, Qt::Key_F3, QStyle::SP_FileDialogNewFolder);
+    m_save = commands.add(QStringLiteral("保存(F4)"), QStringLiteral("保存修改内容"), QStringLiteral("保存                       F4"),
+                          QStringLiteral("Save"), [this] { pm_SaveClick(); }, Qt::Key_F4, QStyle::SP_DialogSaveButton);
+    m_delete = commands.add(QStringLiteral("删除(F8)"), QStringLiteral("删除选定内容"), QStringLiteral("删除                       F8"),
+                            QStringLiteral("Delete"), [this] { pm_DeleteClick(); }, Qt::Key_F8, QStyle::SP_TrashIcon);
+    commands.add(QStringLiteral("取消(F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消                       F9"),
+                 QStringLiteral("Cancel"), [this] { pm_CancelClick(); }, Qt::Key_F9, QStyle::SP_DialogCancelButton);
+    commands.addSeparator();
+    commands.add(QStringLiteral("关闭"), QStringLiteral("退出关闭窗口"), QStringLiteral("关闭"), QStringLiteral("Quit"),
+                 [this] { sbt_QuitClick(); }, {}, QStyle::SP_DialogCloseButton);
+
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("TV"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *expand = new QAction(QStringLiteral("展开全部"), m_tree);
+    auto *collapse = new QAction(QStringLiteral("收拢全部"), m_tree);
+    connect(expand, &QAction::triggered, m_tree, &QTreeWidget::expandAll);
+    connect(collapse, &QAction::triggered, m_tree, &QTreeWidget::collapseAll);
+    m_tree->addActions({expand, collapse});
+    connect(m_tree, &QTreeWidget::itemClicked, this, &TFBaseTree::TVClick);
+
+    m_panel = new FieldPanel(&m_table, this);
+    m_panel->setObjectName(QStringLiteral("P"));
+    m_panel->setFixedWidth(260);
+    m_hint = new QLabel(QStringLiteral(" 新增(同级，下级),请先选择级别资料!"), this);
+    m_hint->setObjectName(QStringLiteral("lbINF"));
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_hint);
+    right->addWidget(m_panel, 1);
+    auto *body = new QHBoxLayout;
+    body->addWidget(m_tree, 1);
+    body->addLayout(right);
+    auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(toolBar);
+    layout->addLayout(body, 1);
+
+    connect(&m_table, &pk::Dataset::newRecord, this, &TFBaseTree::TableNewRecord);
+    connect(&m_table, &pk::Dataset::currentChanged, this, [this] { TableAfterScroll(); });
+    InitControls();
+}
+
+void TFBaseTree::setTree(const QString &table, const QString &codeColumn, const QString &nameColumn)
+{
+    m_tableName = table;
+    m_codeColumn = codeColumn;
+    m_nameColumn = nameColumn;
+    m_table.setUpdateTable(table);
+    m_panel->setCodeColumn(nameColumn, QStringLiteral("dxDBEdit1")); // the name edit carries the frame's name
+}
+
+QString TFBaseTree::treeStatement() const
+{
+    pk::Database &db = pk::host().DBCon();
+    return QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(db.quote(m_tableName), db.quote(m_codeColumn));
+}
+
+void TFBaseTree::buildTree()
+{
+    m_tree->clear();
+    // Level-1 nodes, deeper nodes, and the selected node (an open folder) whatever its level.
+    const QPixmap selected = style()->standardPixmap(QStyle::SP_DirOpenIcon);
+    QIcon topIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    QIcon nodeIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    topIcon.addPixmap(selected, QIcon::Selected);
+    nodeIcon.addPixmap(selected, QIcon::Selected);
+    QTreeWidgetItem *lastOfLevel[pk::treecode::MaxLevel + 1] = {};
+    try {
+        QSqlQuery rows = pk::host().DBCon().exec(treeStatement());
+        while (rows.next()) {
+            const QString code = rows.value(1).toString();
+            const int level = std::clamp(pk::treecode::level(code), 1, int(pk::treecode::MaxLevel));
+            QTreeWidgetItem *parent = level > 1 ? lastOfLevel[level - 1] : nullptr;
+            auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+            item->setText(0, rows.value(2).toString());
+            item->setData(0, CodeRole, code);
+            item->setData(0, NameRole, rows.value(2));
+            item->setData(0, LevelRole, rows.value(3));
+            item->setData(0, RemarkRole, rows.value(4));
+            item->setIcon(0, level == 1 ? topIcon : nodeIcon);
+            lastOfLevel[level] = item;
+            for (int deeper = level + 1; deeper <= pk::treecode::MaxLevel; ++deeper)
+                lastOfLevel[deeper] = nullptr;
+        }
+    } catch (const pk::DbError &e) {
+        showFieldError(this, e.text());
+    }
+    m_tree->setCurrentItem(nullptr);
+    m_tree->clearSelection();
+}
+
+void TFBaseTree::showEvent(QShowEvent *event)
+{
+    TFBaseCom::showEvent(event);
+    m_quitConfirmed = false;
+    if (m_opened)
+        return;
+    m_opened = true;
+    // The creation steps, once the concrete form's class name is known.
+    pk::host().WriteLog(formClass(), 0);
+    pk::host().sendMessage(QStringLiteral("TFBaseHelp"), pk::hostmessage::FrameOpened, 3, 0);
+    buildTree();
+    OpenData();
+}
+
+void TFBaseTree::OpenData()
+{
+    try {
+        m_table.open(QStringLiteral("SELECT * FROM %1").arg(pk::host().DBCon().quote(m_tableName)));
+    } catch (const pk::DbError &) {
+        showFieldError(this, QStringLiteral("打开数据出错！"));
+    }
+}
+
+bool TFBaseTree::confirmPendingChanges()
+{
+    if (!m_table.isOpen() || !m_table.hasPendingChanges())
+        return true;
+    if (pk::host().askYesNo(QStringLiteral("数据修改还没有保存，保存吗？"), QStringLiteral("提示"), pk::MessageIcon::Question, this))
+        pm_SaveClick();
+    else
+        pm_CancelClick();
+    return true;
+}
+
+void TFBaseTree::TVClick(QTreeWidgetItem *item)
+{
+    if (!item || m_tree->topLevelItemCount() == 0)
+        return;
+    m_currentCode = item->data(0, CodeRole).toString();
+    if (m_currentCode.isEmpty())
+        return;
+    confirmPendingChanges();
+    nodeSelected(item);
+    if (m_table.isOpen())
+        m_table.locate(m_codeColumn, m_currentCode);
+}
+
+void TFBaseTree::nodeSelected(QTreeWidgetItem *)
+{
+}
+
+void TFBaseTree::addNode(AddMode mode)
+{
+    if (pk::host().CheckUse(pk::right::Add, rights(), true))
+        return;
+    if (!m_table.isOpen() || m_table.state() == pk::Dataset::State::Insert)
+        return;
+    if (QWidget *name = nameEdit(); name && name->isEnabled())
+        name->setFocus();
+    m_addMode = mode;
+    m_table.append();
+    if (m_table.state() == pk::Dataset::State::Insert)
+        nodeAdded();
+}
+
+void TFBaseTree::pm_PNodeClick()
+{
+    addNode(AddMode::Sibling);
+}
+
+void TFBaseTree::pm_CNodeClick()
+{
+    addNode(AddMode::Child);
+}
+
+void TFBaseTree::TableNewRecord()
+{
+    QString code = m_currentCode;
+    AddMode mode = m_addMode;
+    if (pk::treecode::level(code) == 0) {
+        code.clear();
+        mode = AddMode::Sibling;
+    }
+    try {
+        pk::TreeTable tree(pk::host().DBCon(), m_tableName, m_codeColumn);
+        const pk::TreeTable::NewNode node = mode == AddMode::Sibling ? tree.sibling(code) : tree.child(code);
+        if (!node.refusal.isEmpty()) {
+            pk::host().showMessage(node.refusal, QStringLiteral("提示"), pk::MessageIcon::Information, this);
+            m_table.cancel();
+            return;
+        }
+        m_table.setValue(m_codeColumn, node.code);
+        m_table.setValue(u"LevelNum", node.level);
+    } catch (const pk::DbError &e) {
+        m_table.cancel();
+        showFieldError(this, e.text());
+    }
+}
+
+void TFBaseTree::TableAfterScroll()
+{
+}
+
+void TFBaseTree::giveFreshCode()
+{
+    // Another program saved the code meanwhile: the new node takes the next free one, so
+    // that Save can simply be pressed again.
+    if (m_table.updateStatus() != pk::Dataset::UpdateStatus::Inserted)
+        return;
+    QString code = m_currentCode;
+    AddMode mode = m_addMode;
+    if (pk::treecode::level(code) == 0) {
+        code.clear();
+        mode = AddMode::Sibling;
+    }
+    pk::TreeTable tree(pk::host().DBCon(), m_tableName, m_codeColumn);
+    const pk::TreeTable::NewNode node = mode == AddMode::Sibling ? tree.sibling(code) : tree.child(code);
+    if (node.refusal.isEmpty())
+        m_table.setValue(m_codeColumn, node.code);
+}
+
+void TFBaseTree::pm_SaveClick()
+{
+    pk::HostServices &host = pk::host();
+    if (host.CheckUse(pk::right::Save, rights(), true))
+        return;
+    QWidget *name = nameEdit();
+    if (name && FieldPanel::fieldText(name).trimmed().isEmpty()) {
+        showFieldError(this, name->toolTip() + QStringLiteral("不能为空！"), name);
+        return;
+    }
+    if (m_table.isOpen() && m_table.hasPendingChanges()) {
+        try {
+            m_table.applyUpdates();
+            host.showMessage(QStringLiteral("保存节点成功！"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
+            buildTree();
+        } catch (const pk::DbError &e) {
+            showFieldError(this, pk::saveErrorMessage(e));
+            if (e.kind() == pk::DbErrorKind::DuplicateKey)
+                giveFreshCode();
+        }
+    }
+    host.WriteLog(formClass(), 3);
+}
+
+void TFBaseTree::pm_DeleteClick()
+{
+    pk::HostServices &host = pk::host();
+    if (host.CheckUse(pk::right::Delete, rights(), true))
+        return;
+    // Only a selected node can be deleted.
+    if (!m_table.isOpen() || m_table.isEmpty() || m_currentCode.isEmpty())
+        return;
+    pk::TreeTable tree(host.DBCon(), m_tableName, m_codeColumn);
+    if (tree.hasDescendants(m_currentCode)) {
+        host.showMessage(QStringLiteral("不能删除此父节点！ 必须先删除它的子节点？"), QStringLiteral("警告"), pk::MessageIcon::Warning, this);
+        return;
+    }
+    if (!host.askYesNo(QStringLiteral("删除将不能恢复！ 确信要删除吗？"), QStringLiteral("警告"), pk::MessageIcon::Warning, this))
+        return;
+    try {
+        if (m_table.locate(m_codeColumn, m_currentCode)) {
+            m_table.deleteCurrent();
+            m_table.applyUpdates();
+        }
+        m_currentCode.clear();
+        host.WriteLog(formClass(), 4);
+    } catch (const pk::DbError &e) {
+        if (e.kind() == pk::DbErrorKind::ForeignKey) {
+            showFieldError(this, pk::messages::RowInUse);
+            m_table.cancelUpdates();
+        } else {
+            showFieldError(this, QStringLiteral("删除出错！！！"));
+        }
+    }
+    buildTree();
+}
+
+void TFBaseTree::pm_CancelClick()
+{
+    if (m_table.isOpen())
+        m_table.cancelUpdates();
+    pk::host().WriteLog(formClass(), 5);
+}
+
+void TFBaseTree::sbt_QuitClick()
+{
+    close();
+}
+
+void TFBaseTree::reject()
+{
+    if (!m_quitConfirmed)
+        confirmPendingChanges();
+    m_quitConfirmed = true;
+    TFBaseCom::reject();
+}
+
+void TFBaseTree::closeEvent(QCloseEvent *event)
+{
+    if (!m_quitConfirmed)
+        confirmPendingChanges();
+    m_quitConfirmed = true;
+    TFBaseCom::closeEvent(event);
+}
+
+void TFBaseTree::restrictToHeadOffice()
+{
+    for (const CommandBar::Command *command : {&m_sibling, &m_child, &m_save, &m_delete})
+        command->tool->setVisible(false);
+    for (const CommandBar::Command *command : {&m_sibling, &m_child, &m_delete})
+        command->key->setEnabled(false);
+}
