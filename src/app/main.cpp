@@ -12,6 +12,7 @@
 #include "host/users.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -233,7 +234,11 @@ int main(int argc, char *argv[])
                 QTimer::singleShot(200, &window, [&] {
                     if (QWidget *modal = QApplication::activeModalWidget()) {
                         exitCode = saveScreenshot(modal, screenshot) ? 0 : 1;
-                        modal->close();
+                        // Ended without the form's closing questions: nothing was changed.
+                        if (auto *dialog = qobject_cast<QDialog *>(modal))
+                            dialog->done(QDialog::Rejected);
+                        else
+                            modal->close();
                     }
                 });
             }

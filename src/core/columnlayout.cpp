@@ -57,9 +57,38 @@ void save(Database &db, const QString &listName, const QList<std::pair<QString, 
         QStringLiteral("UPDATE Dit_Grid SET GridWidth1 = ?, ShowOrder = ?, GridOrder = ? WHERE TableName = ? AND FileName = ?"));
     for (int position = 0; position < fieldsAndWidthsInDisplayOrder.size(); ++position) {
         const auto &[field, width] = fieldsAndWidthsInDisplayOrder.at(position);
-        db.run(update, {width, position, position, listName, field});
+        // Places count from 1: a GridOrder of 0 means "no place of its own".
+        db.run(update, {width, position + 1, position + 1, listName, field});
     }
     transaction.commit();
+}
+
+QList<FindColumn> findColumns(Database &db, const QString &listName)
+{
+    QList<FindColumn> columns;
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT COALESCE(prefix, '') || FileName, FileTitle, ForeignTableName, DataType FROM Dit_Grid "
+                                            "WHERE TableName = ? AND QueryList1 = 1 AND ShowOrder1 > 0 AND DataType <> 5 "
+                                            "ORDER BY ShowOrder1"),
+                             {listName});
+    while (rows.next())
+        columns << FindColumn{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toInt()};
+    return columns;
+}
+
+QList<std::pair<QString, QString>> foreignValues(Database &db, const QString &foreignTable)
+{
+    QStringList shown;
+    QSqlQuery names = db.exec(QStringLiteral("SELECT FileName FROM Dit_Grid WHERE ForeignShow = 1 AND TableName = ? ORDER BY ShowOrder"),
+                              {foreignTable});
+    while (names.next() && shown.size() < 2)
+        shown << names.value(0).toString();
+    QList<std::pair<QString, QString>> values;
+    if (shown.size() < 2)
+        return values;
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(db.quote(shown.at(0)), db.quote(shown.at(1)), db.quote(foreignTable)));
+    while (rows.next())
+        values.emplace_back(rows.value(0).toString(), rows.value(1).toString());
+    return values;
 }
 
 } // namespace pk::columnlayout

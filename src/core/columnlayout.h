@@ -13,8 +13,8 @@ class Database;
 // users: caption, width, order, visibility and money formats of each column.
 namespace columnlayout {
 
-// One column of a grid after its layout is applied, in display order; `position` is where
-// the layout puts it (or -1 to leave it where the data has it).
+// One column of a grid after its layout is applied; `position` is the place the layout
+// gives it (GridOrder, from 1), or -1 when it has none.
 struct AppliedColumn
 {
     GridColumn column;
@@ -27,8 +27,23 @@ struct AppliedColumn
 QList<AppliedColumn> apply(Database &db, const QString &listName, const QList<GridColumn> &columns, const QString &ditFormat,
                            const QSet<QString> &maskedFields = {});
 
-// Stores each column's width and position (in display order) in its layout row.
+// Stores each column's width and place (in display order, counting from 1) in its layout row.
 void save(Database &db, const QString &listName, const QList<std::pair<QString, int>> &fieldsAndWidthsInDisplayOrder);
+
+// A column the find bar offers (the rows of the list with QueryList1 = 1 and ShowOrder1 > 0,
+// DataType 5 excluded, in ShowOrder1 order).
+struct FindColumn
+{
+    QString fileName; // with the table alias the list's statement uses, e.g. "C.C_Name"
+    QString title;
+    QString foreignTable;
+    int dataType = 0;
+};
+QList<FindColumn> findColumns(Database &db, const QString &listName);
+
+// The value list of a DataType 4 column: code and caption, from the first two columns the
+// foreign table's own layout marks ForeignShow. Empty when it marks fewer than two.
+QList<std::pair<QString, QString>> foreignValues(Database &db, const QString &foreignTable);
 
 inline const QString Mask = QStringLiteral("*******");
 

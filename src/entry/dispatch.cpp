@@ -5,6 +5,15 @@
 
 namespace pk {
 
+TFBase *createModalForm(const QString &className)
+{
+    for (const FormEntry &entry : modalForms()) {
+        if (entry.className == className)
+            return entry.create();
+    }
+    return nullptr;
+}
+
 void dispatchOpenBase(const FormTable &table, const QString &formClass, QString &result, int rights, int arg)
 {
     Q_UNUSED(result) // accepted for the callers; no form writes into it

@@ -35,6 +35,10 @@ using FormTable = QList<FormEntry>;
 const FormTable &modalForms();
 const FormTable &windowForms();
 
+// A new form of the modal table by class name, without any of the entry point's steps
+// (the lists open their record editors so); nullptr for a name not in the table.
+TFBase *createModalForm(const QString &className);
+
 // The dispatch of the two entry points over a given table (the module's, or a test's).
 void dispatchOpenBase(const FormTable &table, const QString &formClass, QString &result, int rights, int arg);
 QWidget *dispatchOpenFrmBase(const FormTable &table, const QString &formClass, const QString &text1, const QString &text2,

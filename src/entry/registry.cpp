@@ -22,6 +22,10 @@
 #include "dictionaries/Ubasetreegoodstype.h"
 #include "dictionaries/Ubasetreestandy.h"
 #include "dictionaries/Ubasetreeviptype.h"
+#include "partners/Ubaseinfclient.h"
+#include "partners/Ubaseinfvender.h"
+#include "partners/Ubaselistclient.h"
+#include "partners/Ubaselistvendor.h"
 
 namespace pk {
 
@@ -48,6 +52,18 @@ FormEntry form(const char *className, const char *caption, Subsystem subsystem,
 }
 
 constexpr Subsystem Framework = Subsystem::Framework;
+constexpr Subsystem Partners = Subsystem::GoodsAndPartners;
+
+// The record editors opened with their main query loaded, in the mode `arg` gives.
+template <typename Editor>
+FormEntry editor(const char *className, const char *caption)
+{
+    return form<Editor>(className, caption, Partners, [](TFBase *f, int arg, const QString &) {
+        auto *e = static_cast<Editor *>(f);
+        e->setOpenMode(arg);
+        e->OpenData();
+    });
+}
 
 } // namespace
 
@@ -71,6 +87,8 @@ const FormTable &modalForms()
         form<TFBaseDEditInOutStoreType>("TFBaseDEditInOutStoreType", "出入库方式", Framework),
         form<TFBaseDKuan>("TFBaseDKuan", "款库支项字典", Framework,
                           [](TFBase *f, int arg, const QString &) { static_cast<TFBaseDKuan *>(f)->showPage(arg); }),
+        editor<TFBaseInfClient>("TFBaseInfClient", "客户资料编辑"),
+        editor<TFBaseInfVender>("TFBaseInfVender", "供应商资料"),
         form<TFBaseTreeArea>("TFBaseTreeArea", "地区资料", Framework),
         form<TFBaseTreeVIPType>("TFBaseTreeVIPType", "会员分类", Framework),
         form<TFBaseTreeCashSubject>("TFBaseTreeCashSubject", "现金流量项目", Framework),
@@ -85,7 +103,10 @@ const FormTable &modalForms()
 // Forms opened as child windows through openFrmBase, in the order the names are tested.
 const FormTable &windowForms()
 {
-    static const FormTable table{};
+    static const FormTable table{
+        form<TFBaseListClient>("TFBaseListClient", "客户资料", Partners),
+        form<TFBaseListVendor>("TFBaseListVendor", "供应商资料", Partners),
+    };
     return table;
 }
 

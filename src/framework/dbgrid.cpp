@@ -132,10 +132,30 @@ void DBGrid::applyLayout(const QString &listName, const QString &ditFormat, cons
     for (const auto &a : applied)
         columns << a.column;
     setColumns(columns);
-    for (int c = 0; c < applied.size(); ++c) {
-        if (applied.at(c).position > 0 && applied.at(c).position < horizontalHeader()->count())
-            horizontalHeader()->moveSection(horizontalHeader()->visualIndex(c), applied.at(c).position);
+    // The final order: columns with a place take it (the next free one on a collision), the
+    // others fill the gaps in their own order. Then placed from the left, so that no move
+    // disturbs a column already in place.
+    const int count = int(applied.size());
+    QList<int> order(count, -1);
+    for (int c = 0; c < count; ++c) {
+        int place = applied.at(c).position;
+        if (place <= 0 || place >= count)
+            continue;
+        while (place < count && order.at(place) >= 0)
+            ++place;
+        if (place < count)
+            order[place] = c;
     }
+    int gap = 0;
+    for (int c = 0; c < count; ++c) {
+        if (order.contains(c))
+            continue;
+        while (order.at(gap) >= 0)
+            ++gap;
+        order[gap] = c;
+    }
+    for (int place = 0; place < count; ++place)
+        horizontalHeader()->moveSection(horizontalHeader()->visualIndex(order.at(place)), place);
 }
 
 void DBGrid::saveLayout(const QString &listName)

@@ -177,7 +177,7 @@ void FieldPanel::fillLookup(DBLookupCombo *lookup, const QString &sql)
         while (rows.next())
             entries.append({rows.value(0).toString(), rows.value(1).toString()});
     } catch (const pk::DbError &e) {
-        showFieldError(window(), e.text());
+        showFieldError(lookup->window(), e.text());
     }
     lookup->setList(entries);
 }

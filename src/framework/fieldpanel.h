@@ -38,7 +38,7 @@ public:
     QFormLayout *formOf(QWidget *group);
 
     // Fills a look-up's list from a statement giving key and shown text.
-    void fillLookup(DBLookupCombo *lookup, const QString &sql);
+    static void fillLookup(DBLookupCombo *lookup, const QString &sql);
 
     // A save check: true (after telling the user and focusing the field) when the field
     // is empty or only blanks.

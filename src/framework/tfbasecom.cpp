@@ -9,8 +9,10 @@
 #include "host/reportcontext.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QSqlQuery>
 #include <QTabWidget>
 
@@ -123,6 +125,43 @@ void TFBaseCom::PrintReport(bool direct, int menuTag)
     } catch (const pk::report::ReportError &e) {
         host.showMessage(e.message(), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
     }
+}
+
+QMenu *TFBaseCom::reportMenu(QWidget *freeze)
+{
+    if (m_reportMenu)
+        return m_reportMenu;
+    m_reportMenu = new QMenu(this);
+    QAction *standard = m_reportMenu->addAction(QStringLiteral("标准报表"));
+    standard->setObjectName(QStringLiteral("pm_StandardReport"));
+    connect(standard, &QAction::triggered, this, [this, standard, freeze] { printWithTemplate(true, standard->property("Tag").toInt(), freeze); });
+    QAction *list = m_reportMenu->addAction(QStringLiteral("报表列表"));
+    list->setObjectName(QStringLiteral("pm_ReportList"));
+    connect(list, &QAction::triggered, this, [this, list, freeze] { printWithTemplate(false, list->property("Tag").toInt(), freeze); });
+    QAction *design = m_reportMenu->addAction(QStringLiteral("修改报表"));
+    design->setObjectName(QStringLiteral("pm_DesignReport"));
+    connect(design, &QAction::triggered, this, [this] {
+        pk::HostServices &host = pk::host();
+        if (host.CheckUse(pk::right::Design, rights(), true))
+            return;
+        QString param = formClass();
+        host.openSystem(QStringLiteral("TFBasePrintModal"), param, 0, 0);
+        host.WriteLog(formClass(), 6);
+    });
+    return m_reportMenu;
+}
+
+void TFBaseCom::printWithTemplate(bool direct, int menuTag, QWidget *freeze)
+{
+    pk::HostServices &host = pk::host();
+    if (host.CheckUse(pk::right::Print, rights(), true))
+        return;
+    if (freeze)
+        freeze->setUpdatesEnabled(false);
+    PrintReport(direct, menuTag);
+    if (freeze)
+        freeze->setUpdatesEnabled(true);
+    host.WriteLog(formClass(), 6);
 }
 
 void TFBaseCom::InitControls()

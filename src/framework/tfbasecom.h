@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+class QMenu;
+
 #include <memory>
 #include <optional>
 
@@ -36,6 +38,11 @@ public:
     // The report's user functions: "MoneyToCase" (any case); nothing for other names.
     std::optional<QString> frReportUserFunction(const QString &name, const QStringList &arguments);
 
+    // The print menu of the lists and record editors: "标准报表" (the default template),
+    // "报表列表" (the template chooser) and "修改报表" (the designer), each checking its right
+    // and logging action 6. `freeze` hides the form's grid from repainting while printing.
+    QMenu *reportMenu(QWidget *freeze = nullptr);
+
     // Gives the data controls the Enter-key handler (run on creation and on show).
     void InitControls();
 
@@ -50,5 +57,8 @@ protected:
 private:
     bool handleEnter(QWidget *widget, Qt::KeyboardModifiers modifiers);
 
+    void printWithTemplate(bool direct, int menuTag, QWidget *freeze);
+
     std::unique_ptr<pk::report::ReportSource> m_reportSource;
+    QMenu *m_reportMenu = nullptr;
 };

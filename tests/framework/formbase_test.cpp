@@ -241,8 +241,8 @@ TEST_F(FormBaseTest, TitlesSortUpThenDownAndLayoutsComeFromDitGrid)
 
     db.execute(QStringLiteral("INSERT INTO Dit_Grid (TableName, FileName, FileTitle, UserTitle, GridWidth1, ShowOrder, GridOrder, isShow1, "
                               "MoneyBit, isMoney) VALUES "
-                              "('banks', 'B_Name', '名称', '帐户名', 150, 1, 0, 1, 0, 0), "
-                              "('banks', 'MoneySum', '余额', '', 4, 2, 0, 1, 0, 1), "
+                              "('banks', 'B_Name', '名称', '帐户名', 150, 1, 2, 1, 0, 0), "
+                              "('banks', 'MoneySum', '余额', '', 4, 2, 1, 1, 0, 1), "
                               "('banks', 'B_ID', '编号', '', 70, 3, 0, 0, 0, 0)"));
     grid->horizontalHeader()->setStretchLastSection(false); // widths as the layout gives them
     grid->applyLayout(QStringLiteral("banks"), QStringLiteral("#,##0.00"), {});
@@ -256,9 +256,23 @@ TEST_F(FormBaseTest, TitlesSortUpThenDownAndLayoutsComeFromDitGrid)
     grid->applyLayout(QStringLiteral("banks"), QStringLiteral("#,##0.00"), {QStringLiteral("MoneySum")});
     EXPECT_EQ(model->displayText(0, model->columnOfField(u"MoneySum")), QStringLiteral("*******"));
 
+    // The places of the layout, then the user's own order kept from one opening to the next.
+    QHeaderView *header = grid->horizontalHeader();
+    auto visibleOrder = [&] {
+        QStringList fields;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            if (!grid->isColumnHidden(header->logicalIndex(visual)))
+                fields << model->column(header->logicalIndex(visual)).field;
+        }
+        return fields;
+    };
+    EXPECT_EQ(visibleOrder(), (QStringList{"MoneySum", "B_Name"}));
+    header->moveSection(header->visualIndex(model->columnOfField(u"B_Name")), 0);
     grid->setColumnWidth(model->columnOfField(u"B_Name"), 123);
     grid->saveLayout(QStringLiteral("banks"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT GridWidth1 FROM Dit_Grid WHERE TableName = 'banks' AND FileName = 'B_Name'")).toInt(), 123);
+    grid->applyLayout(QStringLiteral("banks"), QStringLiteral("#,##0.00"), {});
+    EXPECT_EQ(visibleOrder(), (QStringList{"B_Name", "MoneySum"}));
 }
 
 TEST_F(FormBaseTest, ExportWritesTheChosenKindAndOpensIt)

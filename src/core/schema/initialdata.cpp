@@ -13,6 +13,8 @@ void insertRows(Database &db, const QString &sql, const QList<QVariantList> &row
         db.run(insert, row);
 }
 
+void seedListLayouts(Database &db);
+
 void seedVersion1(Database &db)
 {
     insertRows(db, QStringLiteral("INSERT INTO B_DitClass (C_ID, C_Name) VALUES (?, ?)"),
@@ -45,6 +47,97 @@ void seedVersion1(Database &db)
     insertRows(db, QStringLiteral("INSERT INTO B_Bank (B_ID, B_Name) VALUES (?, ?)"), {{"001", QStringLiteral("现金")}});
     insertRows(db, QStringLiteral("INSERT INTO B_KuanWay (W_ID, W_Name, B_ID, WRate, is_Sys) VALUES (?, ?, ?, ?, ?)"),
                {{"001", QStringLiteral("现金"), "001", 1, 1}, {"S99998", QStringLiteral("储值卡"), "001", 1, 1}});
+
+    seedListLayouts(db);
+}
+
+// One column of a list layout: caption, width, whether the grid shows it, whether it is
+// an amount, and how the find bar offers it (DataType; 0 = not offered).
+struct ListColumn
+{
+    const char *field;
+    const char *title;
+    int width;
+    bool shown;
+    bool money = false;
+    int findType = 0;
+    const char *prefix = "";
+    const char *foreignTable = "";
+};
+
+void seedListLayout(Database &db, const QString &list, const QList<ListColumn> &columns)
+{
+    QSqlQuery insert = db.prepare(QStringLiteral(
+        "INSERT INTO Dit_Grid (TableName, FileName, FileTitle, GridWidth1, ShowOrder, GridOrder, isShow1, isMoney, prefix, "
+        "ForeignTableName, DataType, QueryList1, ShowOrder1, ForeignShow) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+    int findOrder = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        const ListColumn &c = columns.at(i);
+        const bool offered = c.findType != 0;
+        // GridOrder is the column's place in the grid, counted from 1.
+        db.run(insert, {list, QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width, i + 1, i + 1, c.shown ? 1 : 0, c.money ? 1 : 0,
+                        QString::fromLatin1(c.prefix), QString::fromLatin1(c.foreignTable), c.findType, offered ? 1 : 0,
+                        offered ? ++findOrder : 0});
+    }
+}
+
+// The code and name a find-bar value list shows for a table.
+void seedForeignShow(Database &db, const QString &table, const QString &code, const QString &name)
+{
+    QSqlQuery insert = db.prepare(
+        QStringLiteral("INSERT INTO Dit_Grid (TableName, FileName, ShowOrder, ForeignShow, isShow1) VALUES (?, ?, ?, 1, 0)"));
+    db.run(insert, {table, code, 1});
+    db.run(insert, {table, name, 2});
+}
+
+void seedListLayouts(Database &db)
+{
+    seedListLayout(db, QStringLiteral("vwm_ClientList"),
+                   {{"C_ID", "编号", 70, true, false, 1, "C."},
+                    {"C_Name", "客户", 110, true, false, 1, "C."},
+                    {"CVJP", "拼音码", 60, false, false, 1, "C."},
+                    {"C_FullName", "全名", 180, true, false, 1, "C."},
+                    {"T_Name", "类型", 80, true},
+                    {"TypeID", "客户类型", 60, false, false, 4, "C.", "B_ClientType"},
+                    {"A_Name", "所属地区", 80, true},
+                    {"AreaID", "地区", 60, false, false, 4, "C.", "B_Area"},
+                    {"E_Name", "业务员", 70, true},
+                    {"E_ID", "业务员编号", 60, false, false, 4, "C.", "B_Employee"},
+                    {"C_Relator", "联系人", 70, true, false, 1, "C."},
+                    {"C_Mobile", "手机", 100, true, false, 1, "C."},
+                    {"C_Tel1", "电话1", 100, true, false, 1, "C."},
+                    {"C_Addr", "地址", 180, true, false, 1, "C."},
+                    {"D_Num", "折扣", 50, true, false, 2, "C."},
+                    {"C_Creid", "信用金额", 80, true, true, 2, "C."},
+                    {"C_BeforePay", "应收款", 80, true, true, 2, "C."},
+                    {"C_AlearPay", "退货货款", 80, true, true, 2, "C."},
+                    {"NoPay", "未结金额", 80, true, true},
+                    {"C_isStop", "暂停使用", 60, true, false, -1, "C."},
+                    {"C_Remark", "备注", 150, true}});
+    seedListLayout(db, QStringLiteral("vwm_VendorList"),
+                   {{"V_ID", "编号", 70, true, false, 1, "V."},
+                    {"V_Name", "供应商", 110, true, false, 1, "V."},
+                    {"CVJP", "拼音码", 60, false, false, 1, "V."},
+                    {"V_FullName", "全名", 180, true, false, 1, "V."},
+                    {"TypeName", "类型", 80, true},
+                    {"TypeID", "供应商类型", 60, false, false, 4, "V.", "B_VendorType"},
+                    {"Name", "所属地区", 80, true},
+                    {"AreaID", "地区", 60, false, false, 4, "V.", "B_Area"},
+                    {"E_Name", "业务员", 70, true},
+                    {"E_ID", "业务员编号", 60, false, false, 4, "V.", "B_Employee"},
+                    {"V_Relator", "联系人", 70, true, false, 1, "V."},
+                    {"V_Mobile", "手机", 100, true, false, 1, "V."},
+                    {"V_Tel1", "电话1", 100, true, false, 1, "V."},
+                    {"V_Addr", "地址", 180, true, false, 1, "V."},
+                    {"V_BeforePay", "应付款", 80, true, true, 2, "V."},
+                    {"V_AlreaPay", "退货货款", 80, true, true, 2, "V."},
+                    {"NoGath", "未付金额", 80, true, true},
+                    {"V_isStop", "暂停使用", 60, true, false, -1, "V."},
+                    {"Remark", "备注", 150, true}});
+    seedForeignShow(db, QStringLiteral("B_ClientType"), QStringLiteral("TypeID"), QStringLiteral("T_Name"));
+    seedForeignShow(db, QStringLiteral("B_VendorType"), QStringLiteral("TypeID"), QStringLiteral("V_Name"));
+    seedForeignShow(db, QStringLiteral("B_Area"), QStringLiteral("AreaID"), QStringLiteral("Name"));
+    seedForeignShow(db, QStringLiteral("B_Employee"), QStringLiteral("E_ID"), QStringLiteral("E_Name"));
 }
 
 } // namespace

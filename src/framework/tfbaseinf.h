@@ -1,0 +1,92 @@
+#pragma once
+
+#include "fieldpanel.h"
+#include "tfbasecom.h"
+
+#include "core/dataset.h"
+
+class QAction;
+class QLabel;
+class QStatusBar;
+class QToolButton;
+class QVBoxLayout;
+
+// The frame of the single-record editors (clients, vendors, goods ...): a title, the
+// record's fields, and New, Save, Cancel, Previous/Next, Print and Close. It is shown
+// modally; the opener gives the open mode and the record key, and may read `isSaved()`
+// afterwards. Changes are cached and written by Save.
+class TFBaseInf : public TFBaseCom
+{
+    Q_OBJECT
+
+public:
+    enum OpenMode { View = 0, Edit = 1, New = 2 };
+
+    explicit TFBaseInf(QWidget *parent = nullptr);
+
+    int openMode() const { return m_openMode; }
+    void setOpenMode(int mode) { m_openMode = mode; }
+    int recordKey() const { return m_recordKey; }
+    void setRecordKey(int key) { m_recordKey = key; }
+    // The column a new row takes `value` for (the opener's filter grouping); empty for none.
+    void setPreset(const QString &column, const QString &value);
+    const QString &presetColumn() const { return m_presetColumn; }
+    const QString &presetValue() const { return m_presetValue; }
+    bool isSaved() const { return m_saved; }
+    const QString &keyColumn() const { return m_keyColumn; }
+    const QString &tableName() const { return m_tableName; }
+    pk::Dataset *query() { return &m_query; }
+
+    // Loads the record(s) for the open mode and record key; the concrete editor's.
+    virtual void OpenData() = 0;
+
+    // The U_Name entries of a class of the units dictionary, in stored order.
+    static QStringList unitList(const QString &unitClass);
+
+public Q_SLOTS:
+    virtual void pm_AddClick();
+    virtual void pm_SaveClick();
+    virtual void pm_CancelClick();
+    void sbt_ProClick();
+    void sbt_NextClick();
+    void sbt_QuitClick();
+
+protected:
+    // The descriptor fields, set by the concrete editor in its constructor.
+    void setRecord(const QString &table, const QString &keyColumn, const QString &title);
+    // Clients and vendors ask about unsaved changes on closing; the frame drops them.
+    void setAskOnClose(bool ask) { m_askOnClose = ask; }
+    // Where the concrete editor places its fields.
+    QVBoxLayout *body() const { return m_body; }
+    FieldPanel *addPanel(QWidget *parent = nullptr);
+
+    virtual void QueryNewRecord();
+    // Opens the query on one row (by record key) or on none, for a new record.
+    void openRecord(const QString &selectAll);
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+    pk::Dataset m_query;
+
+private:
+    // Yes saves; anything else drops the changes (and logs a cancel).
+    void askToSave();
+    void updateMoveButtons();
+
+    int m_openMode = View;
+    int m_recordKey = 0;
+    QString m_keyColumn;
+    QString m_tableName;
+    QString m_presetColumn;
+    QString m_presetValue;
+    bool m_saved = false;
+    bool m_askOnClose = false;
+    bool m_closing = false;
+    QLabel *m_title = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    QStatusBar *m_status = nullptr;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
+};

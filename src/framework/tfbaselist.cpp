@@ -1,0 +1,448 @@
+#include "tfbaselist.h"
+
+#include "commandbar.h"
+#include "findbar.h"
+#include "gridexport.h"
+#include "tfbaseinf.h"
+
+#include "core/columnlayout.h"
+#include "core/database.h"
+#include "entry/formregistry.h"
+#include "host/accoption.h"
+#include "host/hostservices.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace pk;
+
+namespace {
+
+enum NodeRole { CodeRole = Qt::UserRole + 1, NameRole, FilterRole, EverythingRole };
+
+// The record editors the frame knows by list name.
+QString editorOf(const QString &viewName)
+{
+    if (viewName == u"B_Goods")
+        return QStringLiteral("TFBaseInfGoods");
+    if (viewName == u"B_Vendor")
+        return QStringLiteral("TFBaseInfVender");
+    if (viewName == u"vwm_ClientList")
+        return QStringLiteral("TFBaseInfClient");
+    return {};
+}
+
+} // namespace
+
+TFBaseList::TFBaseList(QWidget *parent)
+    : TFBaseCom(parent)
+    , m_query(host().DBCon())
+{
+    setTag(29);
+    setWindowFlag(Qt::Window);
+    m_query.setObjectName(QStringLiteral("Query"));
+    resize(900, 560);
+
+    auto *menuBar = new QMenuBar(this);
+    auto *toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
+    commands.add(QStringLiteral("查询(&F10)"), QStringLiteral("查询单据内容"), QStringLiteral("查询"), QStringLiteral("Find"),
+                 [this] { sbt_FindClick(); }, Qt::Key_F10, QStyle::SP_FileDialogContentsView);
+    commands.add(QStringLiteral("显示列"), QStringLiteral("显示列"), QString(), QStringLiteral("Columns"), [this] { sbt_ColumnsClick(); }, {},
+                 QStyle::SP_FileDialogListView);
+    commands.add(QStringLiteral("新增(&F2)"), QStringLiteral("新增数据"), QStringLiteral("新增                  F2"), QStringLiteral("Add"),
+                 [this] { sbt_AddClick(); }, Qt::Key_F2, QStyle::SP_FileIcon);
+    const CommandBar::Command edit = commands.add(QString(), QString(), QStringLiteral("修改                  F5"), QStringLiteral("Edit"),
+                                                  [this] { pm_EditClick(); });
+    edit.item->setVisible(false);
+    commands.add(QStringLiteral("删除(&F8)"), QStringLiteral("删除内容"), QStringLiteral("删除                  F8"), QStringLiteral("Delete"),
+                 [this] { sbt_DeleteClick(); }, Qt::Key_F8, QStyle::SP_TrashIcon);
+    commands.add(QStringLiteral("详细内容(&F11)"), QStringLiteral("详细内容"), QString(), QStringLiteral("Detail"), [this] { sbt_DetailClick(); },
+                 {}, QStyle::SP_FileDialogInfoView);
+    commands.addSeparator(false);
+    commands.add(QStringLiteral("  打印  "), QStringLiteral("打印单据内容"), QString(), QStringLiteral("Print"), [this] { sbt_PrintClick(); }, {},
+                 QStyle::SP_FileDialogDetailedView);
+    const CommandBar::Command report = commands.add(QStringLiteral("报表"), QStringLiteral("报表打印"), QString(), QStringLiteral("Report"), {}, {},
+                                                    QStyle::SP_FileDialogStart);
+    commands.add(QStringLiteral("导出"), QStringLiteral("导出数据"), QString(), QStringLiteral("Export"), [this] { sbt_ExportClick(); }, {},
+                 QStyle::SP_DriveFDIcon);
+    commands.addSeparator();
+    commands.add(QStringLiteral("关闭"), QStringLiteral("关闭退出"), QStringLiteral("关闭"), QStringLiteral("Quit"), [this] { sbt_QuitClick(); },
+                 {}, QStyle::SP_DialogCloseButton);
+    // F11 shows the find column's editor again.
+    auto *refreshFind = new QShortcut(Qt::Key_F11, this);
+    connect(refreshFind, &QShortcut::activated, this, &TFBaseList::FindFieldChanged);
+
+    m_findBar = new FindBar(this);
+    m_findBar->setObjectName(QStringLiteral("FindBar"));
+    connect(m_findBar, &FindBar::findRequested, this, &TFBaseList::sbt_FindClick);
+    connect(m_findBar, &FindBar::labelDoubleClicked, this, [this] {
+        QString param = m_viewName;
+        host().openSystem(QStringLiteral("TFBaseGrid"), param, 0, 1);
+    });
+
+    m_grid = new DBGrid(this);
+    m_grid->setObjectName(QStringLiteral("db_List"));
+    m_grid->setToolTip(QStringLiteral("双击形式对应内容的详细内容"));
+    m_grid->setDataset(&m_query);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFBaseList::sbt_DetailClick);
+    connect(m_grid, &DBGrid::enterPressed, this, &TFBaseList::sbt_DetailClick);
+    setReportData(&m_query, m_grid->datasetModel());
+    connect(report.tool, &QAction::triggered, this, [this, toolBar, report] {
+        host().poMenu(reportMenu(m_grid), toolBar->widgetForAction(report.tool));
+    });
+
+    m_pages = new QTabWidget(this);
+    m_pages->addTab(m_grid, QStringLiteral("列表内容"));
+    auto *details = new QWidget;
+    details->setObjectName(QStringLiteral("ts_Detail"));
+    m_pages->addTab(details, QStringLiteral("详细内容"));
+
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("TV"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setToolTip(QStringLiteral("点击对应内容，过滤"));
+    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *expand = new QAction(QStringLiteral("展开全部"), m_tree);
+    auto *collapse = new QAction(QStringLiteral("收拢全部"), m_tree);
+    connect(expand, &QAction::triggered, m_tree, &QTreeWidget::expandAll);
+    connect(collapse, &QAction::triggered, m_tree, &QTreeWidget::collapseAll);
+    m_tree->addActions({expand, collapse});
+    connect(m_tree, &QTreeWidget::itemClicked, this, &TFBaseList::TVClick);
+    auto *filterPage = new QWidget;
+    m_filterLayout = new QVBoxLayout(filterPage);
+    m_filterLayout->setContentsMargins(0, 0, 0, 0);
+    m_filterLayout->addWidget(m_tree, 1);
+    auto *filterPages = new QTabWidget(this);
+    filterPages->addTab(filterPage, QStringLiteral("过滤类别"));
+
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(filterPages);
+    splitter->addWidget(m_pages);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 700});
+
+    m_status = new QStatusBar(this);
+    m_status->setSizeGripEnabled(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->setContentsMargins(2, 2, 2, 0);
+    layout->setSpacing(2);
+    layout->addWidget(toolBar);
+    layout->addWidget(m_findBar);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(m_status);
+
+    connect(&m_query, &Dataset::viewReset, this, &TFBaseList::updateStatus);
+    connect(&m_query, &Dataset::rowRemoved, this, &TFBaseList::updateStatus);
+}
+
+void TFBaseList::setList(const QString &viewName, const QString &baseStatement, const QString &deleteTable)
+{
+    m_viewName = viewName;
+    m_baseStatement = baseStatement;
+    m_deleteTable = deleteTable;
+}
+
+void TFBaseList::setOrderColumn(const QString &column)
+{
+    m_orderBy = listquery::columnReference(host().DBCon(), column);
+}
+
+QSet<QString> TFBaseList::maskedColumns() const
+{
+    if (m_viewName == u"vwm_GoodsList" && !host().checkGoodsPrice())
+        return {QStringLiteral("G_Price"), QStringLiteral("G_LastPrice")};
+    return {};
+}
+
+void TFBaseList::Load(const QString &viewName, const listquery::Predicate &find)
+{
+    m_viewName = viewName;
+    const listquery::Predicate statement = listquery::listStatement(m_baseStatement, find, m_treeCondition, m_orderBy);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_query.close();
+        m_query.open(statement.sql, statement.params);
+        if (!m_layoutApplied) {
+            m_grid->applyLayout(m_viewName, host().asDitFormat(), maskedColumns());
+            m_layoutApplied = true;
+        }
+        if (!m_findColumnsLoaded)
+            loadFindColumns();
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        showFieldError(this, e.text());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TFBaseList::loadFindColumns()
+{
+    m_findColumnsLoaded = true;
+    Database &db = host().DBCon();
+    m_findBar->setColumns(columnlayout::findColumns(db, m_viewName), [&db](const QString &foreignTable) {
+        try {
+            return columnlayout::foreignValues(db, foreignTable);
+        } catch (const DbError &) {
+            return QList<std::pair<QString, QString>>();
+        }
+    });
+}
+
+void TFBaseList::updateStatus()
+{
+    m_status->showMessage(QStringLiteral("共 %1 条记录").arg(m_query.isOpen() ? m_query.rowCount() : 0));
+}
+
+void TFBaseList::BuildTree(const QString &codeColumn, const QString &nameColumn, const QString &filterColumn)
+{
+    m_presetColumn.clear();
+    m_tree->clear();
+    if (m_treeTable.isEmpty())
+        return;
+    m_presetColumn = codeColumn;
+
+    auto *everything = new QTreeWidgetItem(m_tree, {QStringLiteral("全部")});
+    everything->setData(0, CodeRole, QStringLiteral("%"));
+    everything->setData(0, NameRole, QStringLiteral("全部"));
+    everything->setData(0, FilterRole, filterColumn);
+    everything->setData(0, EverythingRole, true);
+    // Six level slots: codes of up to 19 characters nest, four characters a level.
+    constexpr int Slots = 6;
+    QTreeWidgetItem *slot[Slots + 1] = {};
+    try {
+        Database &db = host().DBCon();
+        const bool goodsTypes = codeColumn.compare(u"TypeID", Qt::CaseInsensitive) == 0
+            && m_treeTable.compare(u"B_GoodsType", Qt::CaseInsensitive) == 0;
+        const QString name = goodsTypes ? QStringLiteral("'[' || COALESCE(tNo, '') || ']-' || Name") : db.quote(nameColumn);
+        // Ordered by code, so that parents come before their children.
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT DISTINCT %1, %2 FROM %3 ORDER BY %1")
+                                     .arg(db.quote(codeColumn), name, db.quote(m_treeTable)));
+        while (rows.next()) {
+            const QString code = rows.value(0).toString();
+            const int level = std::min(int(code.size()) / 4 + 1, Slots);
+            QTreeWidgetItem *parent = level > 1 ? slot[level - 1] : nullptr;
+            auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+            node->setText(0, rows.value(1).toString());
+            node->setData(0, CodeRole, code);
+            node->setData(0, NameRole, rows.value(1));
+            node->setData(0, FilterRole, filterColumn);
+            slot[level] = node;
+            for (int deeper = level + 1; deeper <= Slots; ++deeper)
+                slot[deeper] = nullptr;
+        }
+    } catch (const DbError &e) {
+        showFieldError(this, e.text());
+    }
+}
+
+void TFBaseList::TVClick(QTreeWidgetItem *item)
+{
+    m_treeCondition = {};
+    m_presetValue.clear();
+    if (!item || m_tree->topLevelItemCount() == 0)
+        return;
+    const QString code = item->data(0, CodeRole).toString();
+    try {
+        m_treeCondition = listquery::treePredicate(host().DBCon(), item->data(0, FilterRole).toString(), code,
+                                                   item->data(0, EverythingRole).toBool());
+    } catch (const DbError &e) {
+        showFieldError(this, e.text());
+        return;
+    }
+    m_presetValue = code;
+    Load(m_viewName, {});
+}
+
+void TFBaseList::FindFieldChanged()
+{
+    m_findBar->FindFieldChanged();
+}
+
+void TFBaseList::sbt_FindClick()
+{
+    if (host().CheckUse(right::Find, rights(), true))
+        return;
+    saveLayout();
+    m_find = {};
+    if (const std::optional<FindBar::Search> search = m_findBar->search()) {
+        QStringList columns;
+        for (int f = 0; f < m_query.fieldCount(); ++f)
+            columns << m_query.fieldName(f);
+        try {
+            m_find = listquery::findPredicate(host().DBCon(), search->column, columns, search->dataType, search->token, search->value);
+        } catch (const DbError &e) {
+            showFieldError(this, e.text());
+            return;
+        }
+    }
+    Load(m_viewName, m_find);
+}
+
+void TFBaseList::sbt_AddClick()
+{
+    if (host().CheckUse(right::Add, rights(), true))
+        return;
+    OpenRecord(m_viewName, TFBaseInf::New);
+    host().WriteLog(formClass(), 1);
+}
+
+void TFBaseList::pm_EditClick()
+{
+    if (host().CheckUse(right::Edit, rights(), true))
+        return;
+    OpenRecord(m_viewName, TFBaseInf::Edit);
+    host().WriteLog(formClass(), 2);
+}
+
+void TFBaseList::sbt_DetailClick()
+{
+    OpenRecord(m_viewName, TFBaseInf::View);
+}
+
+void TFBaseList::prepareEditor(TFBaseInf *editor, int mode)
+{
+    editor->setRecordKey(m_query.isOpen() && m_query.currentRow() >= 0 ? m_query.value(u"Aut_ID").toInt() : 0);
+    editor->setOpenMode(mode);
+    editor->setRights(secondaryRights());
+    editor->setPreset(m_presetColumn, m_presetValue);
+}
+
+void TFBaseList::OpenRecord(const QString &viewName, int mode)
+{
+    openEditor(editorOf(viewName), mode);
+}
+
+void TFBaseList::openEditor(const QString &editorClass, int mode)
+{
+    if (editorClass.isEmpty())
+        return;
+    if (host().checkRight(editorClass, secondaryRightsRef()))
+        return;
+    std::unique_ptr<TFBase> form(createModalForm(editorClass));
+    auto *editor = qobject_cast<TFBaseInf *>(form.get());
+    if (!editor)
+        return;
+    // Back on the same row afterwards: the one edited, or the one just added.
+    QVariant code = !m_relocateColumn.isEmpty() && m_query.currentRow() >= 0 ? m_query.value(m_relocateColumn) : QVariant();
+    prepareEditor(editor, mode);
+    editor->OpenData();
+    editor->setWindowModality(Qt::ApplicationModal);
+    editor->exec();
+    if (!m_relocateColumn.isEmpty() && editor->isSaved() && editor->query()->isOpen() && editor->query()->currentRow() >= 0)
+        code = editor->query()->value(m_relocateColumn);
+    form.reset();
+    Load(m_viewName, m_find);
+    if (!m_relocateColumn.isEmpty() && code.isValid())
+        m_query.locate(m_relocateColumn, code);
+}
+
+void TFBaseList::sbt_DeleteClick()
+{
+    deleteCurrentRow();
+}
+
+void TFBaseList::deleteCurrentRow()
+{
+    if (host().CheckUse(right::Delete, rights(), true))
+        return;
+    if (!m_query.isOpen() || m_query.isEmpty() || m_query.currentRow() < 0)
+        return;
+    if (!host().askYesNo(QStringLiteral("删除的数据将不能恢复！你确信要删除吗？"), QStringLiteral("警告"), MessageIcon::Warning, this))
+        return;
+    try {
+        Database &db = host().DBCon();
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE Aut_ID = ?").arg(db.quote(m_deleteTable)), {m_query.value(u"Aut_ID")});
+        host().WriteLog(formClass(), 4);
+    } catch (const DbError &e) {
+        if (e.kind() == DbErrorKind::ForeignKey)
+            showFieldError(this, messages::RowInUse);
+        else
+            host().showMessage(e.text(), QStringLiteral("删除出错"), MessageIcon::Warning, this);
+    }
+    Load(m_viewName, {});
+}
+
+void TFBaseList::sbt_PrintClick()
+{
+    if (host().CheckUse(right::Print, rights(), true))
+        return;
+    host().openPrint(this, m_grid, 0, tag(), true);
+}
+
+void TFBaseList::sbt_ColumnsClick()
+{
+    QString param = m_viewName;
+    host().openSystem(QStringLiteral("TFBaseGrid"), param, 1, 0);
+    if (param != u"true")
+        return;
+    saveLayout();
+    m_layoutApplied = false;
+    Load(m_viewName, {});
+}
+
+void TFBaseList::sbt_ExportClick()
+{
+    exportGrid(this, m_grid);
+}
+
+void TFBaseList::saveLayout()
+{
+    if (m_layoutApplied && !m_viewName.isEmpty())
+        m_grid->saveLayout(m_viewName);
+}
+
+void TFBaseList::showEvent(QShowEvent *event)
+{
+    TFBaseCom::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    InitControls();
+    m_grid->applyLooks(host().accOption());
+    host().WriteLog(formClass(), 0);
+    host().sendMessage(QStringLiteral("TFBaseHelp"), hostmessage::FrameOpened, 4, 0);
+    // A child window of the main window fills it.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->showMaximized();
+}
+
+void TFBaseList::sbt_QuitClick()
+{
+    close();
+}
+
+void TFBaseList::reject()
+{
+    close();
+}
+
+void TFBaseList::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        m_tree->clear();
+        try {
+            saveLayout();
+        } catch (const DbError &e) {
+            qWarning("list layout not saved: %s", qUtf8Printable(e.text()));
+        }
+        host().sendMessage(QStringLiteral("TFMain"), hostmessage::ChildClosed, tag(), 0);
+    }
+    TFBaseCom::closeEvent(event);
+}

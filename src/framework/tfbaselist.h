@@ -1,0 +1,111 @@
+#pragma once
+
+#include "dbgrid.h"
+#include "tfbasecom.h"
+
+#include "core/dataset.h"
+#include "core/listquery.h"
+
+class FindBar;
+class QStatusBar;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+class TFBaseInf;
+
+// The frame of the master-data lists (goods, clients, vendors, assets, members): a child
+// window with a filter tree on the left, the rows in a grid laid out from Dit_Grid, and a
+// find bar above. Rows are added, edited and viewed in a record editor, deleted, printed
+// and exported. A concrete list names its statement, its layout name, the table rows are
+// deleted from and its tree groupings.
+class TFBaseList : public TFBaseCom
+{
+    Q_OBJECT
+
+public:
+    explicit TFBaseList(QWidget *parent = nullptr);
+
+    pk::Dataset *query() { return &m_query; }
+    DBGrid *grid() const { return m_grid; }
+    QTreeWidget *tree() const { return m_tree; }
+    FindBar *findBar() const { return m_findBar; }
+    QTabWidget *pages() const { return m_pages; }
+    // The page of the filter tree; concrete lists may put a grouping chooser above the tree.
+    QVBoxLayout *filterLayout() const { return m_filterLayout; }
+    const QString &viewName() const { return m_viewName; }
+    // The code column of the current grouping and the code of the node clicked last ("%"
+    // for "全部"); a record editor's new rows take them.
+    const QString &presetColumn() const { return m_presetColumn; }
+    const QString &presetValue() const { return m_presetValue; }
+
+    // Fills the grid: the base statement narrowed by `find` and by the tree's condition.
+    void Load(const QString &viewName, const pk::listquery::Predicate &find);
+    // The filter tree of a grouping: the tree table's codes (`codeColumn`) and names, and
+    // the list's column the codes filter (`filterColumn`).
+    void BuildTree(const QString &codeColumn, const QString &nameColumn, const QString &filterColumn);
+
+public Q_SLOTS:
+    virtual void FindFieldChanged();
+    // Opens the record editor of the current row; mode 0 view, 1 edit, 2 new.
+    virtual void OpenRecord(const QString &viewName, int mode);
+    void sbt_FindClick();
+    void sbt_AddClick();
+    void pm_EditClick();
+    virtual void sbt_DeleteClick();
+    void sbt_DetailClick();
+    void sbt_PrintClick();
+    void sbt_ColumnsClick();
+    void sbt_ExportClick();
+    void sbt_QuitClick();
+    void TVClick(QTreeWidgetItem *item);
+
+protected:
+    // The descriptor fields, set by the concrete list in its constructor before Load.
+    void setList(const QString &viewName, const QString &baseStatement, const QString &deleteTable);
+    void setTreeTable(const QString &table) { m_treeTable = table; }
+    // The rows in the order of this column (with its table alias), e.g. by code.
+    void setOrderColumn(const QString &column);
+    // After an editor closes, the list moves back to the row with the same value here.
+    void setRelocateColumn(const QString &column) { m_relocateColumn = column; }
+    // Opens a record editor by class name on the current row, then reloads the list.
+    void openEditor(const QString &editorClass, int mode);
+    // Hands an editor what it needs before it is shown (record key, mode, rights, preset).
+    virtual void prepareEditor(TFBaseInf *editor, int mode);
+    // The row is deleted from the delete table after the question; refusals by the
+    // concrete list come first.
+    void deleteCurrentRow();
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+    pk::Dataset m_query;
+
+private:
+    void saveLayout();
+    void loadFindColumns();
+    void updateStatus();
+    QSet<QString> maskedColumns() const;
+
+    QString m_viewName;
+    QString m_baseStatement;
+    QString m_deleteTable;
+    QString m_treeTable;
+    QString m_relocateColumn;
+    QString m_orderBy;
+    QString m_presetColumn;
+    QString m_presetValue;
+    pk::listquery::Predicate m_find;
+    pk::listquery::Predicate m_treeCondition;
+    bool m_findColumnsLoaded = false;
+    bool m_layoutApplied = false;
+    bool m_opened = false;
+    bool m_closed = false;
+    DBGrid *m_grid = nullptr;
+    QTreeWidget *m_tree = nullptr;
+    FindBar *m_findBar = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QVBoxLayout *m_filterLayout = nullptr;
+    QStatusBar *m_status = nullptr;
+};

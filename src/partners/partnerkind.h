@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What differs between clients and vendors, which are otherwise kept alike: their table
+// and columns, and the words of their messages.
+struct PartnerKind
+{
+    QString table;
+    QString listAlias; // the table's alias in the list's statement
+    QString codeColumn;
+    QString nameColumn;
+    QString nameCaption;         // for the duplicate-name message ("客户简称")
+    QString stopColumn;          // suspended
+    QStringList suspendGuards;   // amounts that must be 0 before suspending
+    QStringList deleteGuards;    // amounts that must be 0 before deleting
+    QString typeMissing;
+    QString cannotSuspend;
+    QString cannotDelete;
+
+    static const PartnerKind &client();
+    static const PartnerKind &vendor();
+};
+
+namespace pk {
+class Database;
+}
+
+// The partner rules that ask the database.
+class PartnerBook
+{
+public:
+    PartnerBook(pk::Database &db, const PartnerKind &kind) : m_db(db), m_kind(kind) {}
+
+    // The row still has returns, settled or outstanding amounts.
+    bool hasOpenAmounts(int autId) const;
+
+private:
+    pk::Database &m_db;
+    const PartnerKind &m_kind;
+};

@@ -1,0 +1,61 @@
+#include "partnerlist.h"
+
+#include "core/database.h"
+#include "framework/fieldpanel.h"
+#include "host/hostservices.h"
+
+#include <QComboBox>
+#include <QVBoxLayout>
+
+PartnerList::PartnerList(const PartnerKind &kind, const QString &viewName, const QString &editorClass, const QString &baseStatement,
+                         const QList<Grouping> &groupings, QWidget *parent)
+    : TFBaseList(parent)
+    , m_kind(kind)
+    , m_editorClass(editorClass)
+    , m_groupings(groupings)
+{
+    setList(viewName, baseStatement, kind.table);
+    setRelocateColumn(kind.codeColumn);
+    setOrderColumn(kind.listAlias + u'.' + kind.codeColumn);
+
+    // The grouping chooser above the filter tree.
+    m_grouping = new QComboBox;
+    m_grouping->setObjectName(QStringLiteral("cb_Group"));
+    for (const Grouping &g : groupings)
+        m_grouping->addItem(g.caption);
+    filterLayout()->insertWidget(0, m_grouping);
+    connect(m_grouping, &QComboBox::currentIndexChanged, this, &PartnerList::group);
+
+    Load(viewName, {});
+    group(0);
+}
+
+void PartnerList::group(int index)
+{
+    if (index < 0 || index >= m_groupings.size())
+        return;
+    const Grouping &g = m_groupings.at(index);
+    setTreeTable(g.table);
+    BuildTree(g.codeColumn, g.nameColumn, g.filterColumn);
+}
+
+void PartnerList::sbt_DeleteClick()
+{
+    if (m_query.isOpen() && m_query.currentRow() >= 0) {
+        try {
+            if (PartnerBook(pk::host().DBCon(), m_kind).hasOpenAmounts(m_query.value(u"Aut_ID").toInt())) {
+                showFieldError(this, m_kind.cannotDelete);
+                return;
+            }
+        } catch (const pk::DbError &e) {
+            showFieldError(this, e.text());
+            return;
+        }
+    }
+    TFBaseList::sbt_DeleteClick();
+}
+
+void PartnerList::OpenRecord(const QString &, int mode)
+{
+    openEditor(m_editorClass, mode);
+}
