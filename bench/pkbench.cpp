@@ -12,7 +12,10 @@
 #include "core/transaction.h"
 #include "dictionaries/Ubasetreecapitaltype.h"
 #include "dictionaries/storebook.h"
+#include "framework/findbar.h"
+#include "partners/Ubaselistclient.h"
 #include "stock/stockrows.h"
+#include "host/hostservices.h"
 #include "support/testhost.h"
 
 #include <QApplication>
@@ -21,6 +24,8 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -279,6 +284,73 @@ void treeBuild(benchmark::State &state)
     }
 }
 
+// ---- client list: bare query vs the list window ------------------------------------------
+
+// The statement the client list runs, as the list itself builds it.
+const QString &clientListStatement()
+{
+    static const QString statement = [] {
+        test::TestHost host(*g_db);
+        TFBaseListClient list;
+        return list.query()->statement();
+    }();
+    return statement;
+}
+
+void clientListBareQuery(benchmark::State &state)
+{
+    const QString statement = clientListStatement();
+    for (auto _ : state) {
+        QSqlQuery query = g_db->exec(statement);
+        const int columns = query.record().count();
+        qint64 rows = 0;
+        while (query.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(query.value(c));
+            ++rows;
+        }
+        state.counters["rows"] = double(rows);
+    }
+}
+
+// Opening the window: the statement, the column layout, the find bar and the type tree.
+void clientListOpen(benchmark::State &state)
+{
+    test::TestHost host(*g_db);
+    for (auto _ : state) {
+        TFBaseListClient list;
+        state.counters["rows"] = double(list.query()->rowCount());
+    }
+}
+
+void clientListFind(benchmark::State &state)
+{
+    test::TestHost host(*g_db);
+    TFBaseListClient list;
+    list.setRights(right::All);
+    list.findChild<QComboBox *>(QStringLiteral("cb_FindField"))->setCurrentText(QStringLiteral("客户"));
+    list.findChild<QLineEdit *>(QStringLiteral("ed_FindText"))->setText(QStringLiteral("张伟"));
+    for (auto _ : state) {
+        list.sbt_FindClick();
+        state.counters["rows"] = double(list.query()->rowCount());
+    }
+}
+
+void clientListTreeClick(benchmark::State &state)
+{
+    test::TestHost host(*g_db);
+    TFBaseListClient list;
+    QTreeWidgetItem *wholesale = list.tree()->findItems(QStringLiteral("批发客户"), Qt::MatchExactly).value(0);
+    if (!wholesale) {
+        state.SkipWithError("no tree node");
+        return;
+    }
+    for (auto _ : state) {
+        list.TVClick(wholesale);
+        state.counters["rows"] = double(list.query()->rowCount());
+    }
+}
+
 // ---- summary ------------------------------------------------------------------------
 
 struct Figure
@@ -295,6 +367,9 @@ const Figure Figures[] = {
     {"write 10,000 changed rows: Dataset vs direct", "write_changed_rows/dataset", "write_changed_rows/direct", 1.2},
     {"save a new store (stock rows for every goods item) vs bare inserts", "new_store/save", "new_store/bare_inserts", 1.2},
     {"save a new store (ms)", "new_store/save", nullptr, 1000.0},
+    {"open the client list vs bare query", "client_list/open", "client_list/bare_query", 1.3},
+    {"client list: find 客户 包含 张伟 (ms)", "client_list/find", nullptr, 0.0},
+    {"client list: click a type node (ms)", "client_list/tree_click", nullptr, 0.0},
     {"build a tree of 5,000 nodes vs bare query", "category_tree/build", "category_tree/bare_query", 0.0},
     {"build a tree of 5,000 nodes (ms)", "category_tree/build", nullptr, 200.0},
 };
@@ -413,6 +488,10 @@ int main(int argc, char **argv)
     configure(benchmark::RegisterBenchmark("write_changed_rows/dataset", writeDataset), 1);
     configure(benchmark::RegisterBenchmark("new_store/bare_inserts", newStoreBare), 1);
     configure(benchmark::RegisterBenchmark("new_store/save", newStoreSave), 1);
+    configure(benchmark::RegisterBenchmark("client_list/bare_query", clientListBareQuery), 1);
+    configure(benchmark::RegisterBenchmark("client_list/open", clientListOpen), 1);
+    configure(benchmark::RegisterBenchmark("client_list/find", clientListFind), 1);
+    configure(benchmark::RegisterBenchmark("client_list/tree_click", clientListTreeClick), 1);
     configure(benchmark::RegisterBenchmark("category_tree/bare_query", treeBareQuery), 1);
     configure(benchmark::RegisterBenchmark("category_tree/build", treeBuild), 1);
 
@@ -437,8 +516,9 @@ int main(int argc, char **argv)
             std::printf("%-50s %9.1f ms %9.1f ms %7.2fx %7s%s\n", f.title, measured->second, baseline->second, ratio,
                         hasGoal ? qPrintable(QStringLiteral("<=%1x").arg(f.goal)) : "-", !hasGoal || ratio <= f.goal ? "" : "  MISSED");
         } else {
+            const bool hasGoal = f.goal > 0;
             std::printf("%-50s %9.2f ms %12s %8s %7s%s\n", f.title, measured->second, "", "",
-                        qPrintable(QStringLiteral("<=%1").arg(f.goal)), measured->second <= f.goal ? "" : "  MISSED");
+                        hasGoal ? qPrintable(QStringLiteral("<=%1").arg(f.goal)) : "-", !hasGoal || measured->second <= f.goal ? "" : "  MISSED");
         }
     }
     std::printf("%-50s %10.0f B %12s %8s %7s%s\n", "Dataset memory per row (resident)", memory.residentPerRow, "", "", "<=400",

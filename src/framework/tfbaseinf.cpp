@@ -29,7 +29,8 @@ TFBaseInf::TFBaseInf(QWidget *parent)
                  [this] { pm_AddClick(); }, Qt::Key_F2, QStyle::SP_FileIcon);
     commands.add(QStringLiteral("保存(&F4)"), QStringLiteral("保存改动变更"), QStringLiteral("保存                     F4"), QStringLiteral("Save"),
                  [this] { pm_SaveClick(); }, Qt::Key_F4, QStyle::SP_DialogSaveButton);
-    commands.add(QStringLiteral("取消(&F9)"), QStringLiteral("取消修改变更"), QString(), QStringLiteral("Cancel"), [this] { pm_CancelClick(); },
+    commands.add(QStringLiteral("取消(&F9)"), QStringLiteral("取消修改变更"), QStringLiteral("取消                     F9"), QStringLiteral("Cancel"),
+                 [this] { pm_CancelClick(); },
                  Qt::Key_F9, QStyle::SP_DialogCancelButton);
     const CommandBar::Command previous = commands.add(QStringLiteral("上一(&F6)"), QStringLiteral("上一条记录"), QString(),
                                                       QStringLiteral("Pro"), [this] { sbt_ProClick(); });
