@@ -22,6 +22,7 @@
 #include "dictionaries/Ubasetreegoodstype.h"
 #include "dictionaries/Ubasetreestandy.h"
 #include "dictionaries/Ubasetreeviptype.h"
+#include "goods/Ubaseunit.h"
 #include "partners/Ubaseinfclient.h"
 #include "partners/Ubaseinfvender.h"
 #include "partners/Ubaselistclient.h"
@@ -96,6 +97,7 @@ const FormTable &modalForms()
         form<TFBaseTreeCapitalType>("TFBaseTreeCapitalType", "固定资产类别", Framework),
         form<TFBaseTreeFateItem>("TFBaseTreeFateItem", "费用项目类别", Framework),
         form<TFBaseTreeGoodsType>("TFBaseTreeGoodsType", "货品类型", Framework),
+        form<TFBaseUnit>("TFBaseUnit", "数据字典编辑", Partners),
     };
     return table;
 }

@@ -134,24 +134,27 @@ QMenu *TFBaseCom::reportMenu(QWidget *freeze)
     m_reportMenu = new QMenu(this);
     QAction *standard = m_reportMenu->addAction(QStringLiteral("标准报表"));
     standard->setObjectName(QStringLiteral("pm_StandardReport"));
-    connect(standard, &QAction::triggered, this, [this, standard, freeze] { printWithTemplate(true, standard->property("Tag").toInt(), freeze); });
+    connect(standard, &QAction::triggered, this, [this, standard, freeze] { printFromTemplates(true, standard->property("Tag").toInt(), freeze); });
     QAction *list = m_reportMenu->addAction(QStringLiteral("报表列表"));
     list->setObjectName(QStringLiteral("pm_ReportList"));
-    connect(list, &QAction::triggered, this, [this, list, freeze] { printWithTemplate(false, list->property("Tag").toInt(), freeze); });
+    connect(list, &QAction::triggered, this, [this, list, freeze] { printFromTemplates(false, list->property("Tag").toInt(), freeze); });
     QAction *design = m_reportMenu->addAction(QStringLiteral("修改报表"));
     design->setObjectName(QStringLiteral("pm_DesignReport"));
-    connect(design, &QAction::triggered, this, [this] {
-        pk::HostServices &host = pk::host();
-        if (host.CheckUse(pk::right::Design, rights(), true))
-            return;
-        QString param = formClass();
-        host.openSystem(QStringLiteral("TFBasePrintModal"), param, 0, 0);
-        host.WriteLog(formClass(), 6);
-    });
+    connect(design, &QAction::triggered, this, &TFBaseCom::designReport);
     return m_reportMenu;
 }
 
-void TFBaseCom::printWithTemplate(bool direct, int menuTag, QWidget *freeze)
+void TFBaseCom::designReport()
+{
+    pk::HostServices &host = pk::host();
+    if (host.CheckUse(pk::right::Design, rights(), true))
+        return;
+    QString param = formClass();
+    host.openSystem(QStringLiteral("TFBasePrintModal"), param, 0, 0);
+    host.WriteLog(formClass(), 6);
+}
+
+void TFBaseCom::printFromTemplates(bool direct, int menuTag, QWidget *freeze)
 {
     pk::HostServices &host = pk::host();
     if (host.CheckUse(pk::right::Print, rights(), true))

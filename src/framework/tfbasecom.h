@@ -51,13 +51,16 @@ public:
     const pk::report::ReportSource *reportSource() const { return m_reportSource.get(); }
 
 protected:
+    // The report commands: print with the default template (direct) or through the chooser,
+    // and open the designer; each checks its right and logs action 6.
+    void printFromTemplates(bool direct, int menuTag, QWidget *freeze = nullptr);
+    void designReport();
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     bool handleEnter(QWidget *widget, Qt::KeyboardModifiers modifiers);
-
-    void printWithTemplate(bool direct, int menuTag, QWidget *freeze);
 
     std::unique_ptr<pk::report::ReportSource> m_reportSource;
     QMenu *m_reportMenu = nullptr;

@@ -3,12 +3,12 @@
 #include "commandbar.h"
 
 #include "core/database.h"
+#include "core/wordlists.h"
 #include "host/hostservices.h"
 
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -242,9 +242,5 @@ void TFBaseInf::closeEvent(QCloseEvent *event)
 
 QStringList TFBaseInf::unitList(const QString &unitClass)
 {
-    QStringList units;
-    QSqlQuery rows = pk::host().DBCon().exec(QStringLiteral("SELECT U_Name FROM B_Unit WHERE Class = ?"), {unitClass});
-    while (rows.next())
-        units << rows.value(0).toString();
-    return units;
+    return pk::wordlists::units(pk::host().DBCon(), unitClass);
 }
