@@ -22,11 +22,13 @@
 #include "dictionaries/Ubasetreegoodstype.h"
 #include "dictionaries/Ubasetreestandy.h"
 #include "dictionaries/Ubasetreeviptype.h"
+#include "employees/Ubaseemployee.h"
 #include "goods/Ubaseunit.h"
 #include "partners/Ubaseinfclient.h"
 #include "partners/Ubaseinfvender.h"
 #include "partners/Ubaselistclient.h"
 #include "partners/Ubaselistvendor.h"
+#include "promotions/Ubasesalespromotion.h"
 
 namespace pk {
 
@@ -88,6 +90,7 @@ const FormTable &modalForms()
         form<TFBaseDEditInOutStoreType>("TFBaseDEditInOutStoreType", "出入库方式", Framework),
         form<TFBaseDKuan>("TFBaseDKuan", "款库支项字典", Framework,
                           [](TFBase *f, int arg, const QString &) { static_cast<TFBaseDKuan *>(f)->showPage(arg); }),
+        form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),
         editor<TFBaseInfClient>("TFBaseInfClient", "客户资料编辑"),
         editor<TFBaseInfVender>("TFBaseInfVender", "供应商资料"),
         form<TFBaseTreeArea>("TFBaseTreeArea", "地区资料", Framework),
@@ -108,6 +111,8 @@ const FormTable &windowForms()
     static const FormTable table{
         form<TFBaseListClient>("TFBaseListClient", "客户资料", Partners),
         form<TFBaseListVendor>("TFBaseListVendor", "供应商资料", Partners),
+        form<TFBaseSalesPromotion>("TFBaseSalesPromotion", "购物券登记", Framework),
+        form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace {
@@ -50,6 +51,7 @@ DBGrid::DBGrid(QWidget *parent)
     : QTableView(parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
@@ -170,15 +172,43 @@ void DBGrid::saveLayout(const QString &listName)
 
 void DBGrid::setFooterVisible(bool visible)
 {
+    m_footerShown = visible;
     m_footer->setVisible(visible);
-    setViewportMargins(0, 0, 0, visible ? fontMetrics().height() + 8 : 0);
+    updateGeometries();
+}
+
+int DBGrid::footerHeight() const
+{
+    return m_footerShown ? fontMetrics().height() + 8 : 0;
+}
+
+// The table gives the viewport margins for its headers; the footer row takes the bottom
+// one. The table's own pass resets it, so the pass runs guarded and the margin and the
+// extra scroll room (to bring the last row clear of the footer) are set after it.
+void DBGrid::updateGeometries()
+{
+    if (!m_footer) { // still being built
+        QTableView::updateGeometries();
+        return;
+    }
+    if (m_placingFooter)
+        return;
+    const QScopedValueRollback<bool> placing(m_placingFooter, true);
+    QTableView::updateGeometries();
+    const QMargins margins = viewportMargins();
+    setViewportMargins(margins.left(), margins.top(), margins.right(), footerHeight());
+    if (m_footerShown && model() && model()->rowCount() > 0) {
+        QScrollBar *bar = verticalScrollBar();
+        if (bar->maximum() > 0)
+            bar->setMaximum(bar->maximum() + footerHeight());
+    }
     placeFooter();
 }
 
 void DBGrid::placeFooter()
 {
     const QRect area = viewport()->geometry();
-    m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), fontMetrics().height() + 8);
+    m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), footerHeight());
 }
 
 void DBGrid::resizeEvent(QResizeEvent *event)

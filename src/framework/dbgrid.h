@@ -38,6 +38,7 @@ Q_SIGNALS:
     void enterPressed();
 
 protected:
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -48,7 +49,11 @@ private:
 
     pk::Dataset *m_dataset = nullptr;
     pk::DatasetModel *m_model = nullptr;
+    int footerHeight() const;
+
     QWidget *m_footer = nullptr;
+    bool m_footerShown = false;
+    bool m_placingFooter = false;
     bool m_titleSorting = true;
     int m_sortColumn = -1;
     bool m_sortDescending = false;

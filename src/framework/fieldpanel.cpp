@@ -95,6 +95,14 @@ DBNumberEdit *FieldPanel::addNumber(const QString &label, const QString &column,
     return edit;
 }
 
+DBDateEdit *FieldPanel::addDate(const QString &label, const QString &column, QWidget *group)
+{
+    auto *date = new DBDateEdit(m_dataset, column);
+    remember(column, date);
+    formOf(group)->addRow(labelFor(label, date), date);
+    return date;
+}
+
 DBCheckBox *FieldPanel::addCheck(const QString &caption, const QString &column, QWidget *group)
 {
     auto *box = new DBCheckBox(caption, m_dataset, column);

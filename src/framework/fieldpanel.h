@@ -31,6 +31,7 @@ public:
                              QToolButton **button = nullptr);
     DBComboBox *addCombo(const QString &label, const QString &column, const QStringList &items, QWidget *group = nullptr);
     DBRadioGroup *addRadio(const QString &title, const QString &column, const QStringList &items, QWidget *group = nullptr);
+    DBDateEdit *addDate(const QString &label, const QString &column, QWidget *group = nullptr);
     DBMemo *addMemo(const QString &label, const QString &column, QWidget *group = nullptr);
     QWidget *addGroup(const QString &title);
     // A line of text between the fields (explanations, hints).

@@ -427,22 +427,29 @@ void TFBaseList::sbt_QuitClick()
     close();
 }
 
+// Every way of closing (the button, Esc, the window's frame) ends here once.
+void TFBaseList::finishClosing()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_tree->clear();
+    try {
+        saveLayout();
+    } catch (const DbError &e) {
+        qWarning("list layout not saved: %s", qUtf8Printable(e.text()));
+    }
+    host().sendMessage(QStringLiteral("TFMain"), hostmessage::ChildClosed, tag(), 0);
+}
+
 void TFBaseList::reject()
 {
-    close();
+    finishClosing();
+    TFBaseCom::reject();
 }
 
 void TFBaseList::closeEvent(QCloseEvent *event)
 {
-    if (!m_closed) {
-        m_closed = true;
-        m_tree->clear();
-        try {
-            saveLayout();
-        } catch (const DbError &e) {
-            qWarning("list layout not saved: %s", qUtf8Printable(e.text()));
-        }
-        host().sendMessage(QStringLiteral("TFMain"), hostmessage::ChildClosed, tag(), 0);
-    }
+    finishClosing();
     TFBaseCom::closeEvent(event);
 }

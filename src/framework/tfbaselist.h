@@ -83,6 +83,8 @@ protected:
     pk::Dataset m_query;
 
 private:
+    // The closing steps: layouts kept, the main window told (message 1124).
+    void finishClosing();
     void saveLayout();
     void loadFindColumns();
     void updateStatus();

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -300,4 +301,29 @@ TEST_F(FormBaseTest, ExportWritesTheChosenKindAndOpensIt)
     exportGrid(form.get(), form->grid);
     EXPECT_TRUE(host.boxes.last().text.startsWith(QStringLiteral("无法创建文件")));
     EXPECT_EQ(host.openedDocuments.size(), 1);
+}
+
+TEST_F(FormBaseTest, FooterRowStaysVisibleUnderTheRows)
+{
+    for (int i = 10; i < 90; ++i)
+        db.execute(QStringLiteral("INSERT INTO B_Bank (B_ID, B_Name) VALUES (?, ?)"), {QString::number(i), QStringLiteral("网点%1").arg(i)});
+    form->banks.requery();
+    form->resize(600, 400);
+    QApplication::processEvents();
+    DBGrid *grid = form->grid;
+    QWidget *footer = nullptr;
+    for (QWidget *child : grid->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && child->y() >= grid->viewport()->geometry().bottom())
+            footer = child;
+    }
+    ASSERT_NE(footer, nullptr) << "no footer row below the rows";
+    EXPECT_LE(footer->geometry().bottom(), grid->height() - 1) << "the footer row is cut off";
+    EXPECT_GT(footer->height(), 10);
+
+    // Scrolled to the end, the last row is above the footer, not under it.
+    grid->scrollToBottom();
+    QApplication::processEvents();
+    const QRect last = grid->visualRect(grid->model()->index(grid->model()->rowCount() - 1, 0));
+    EXPECT_TRUE(last.isValid());
+    EXPECT_LE(last.bottom(), grid->viewport()->height());
 }

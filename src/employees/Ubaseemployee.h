@@ -1,0 +1,61 @@
+#pragma once
+
+#include "framework/dbgrid.h"
+#include "framework/fieldpanel.h"
+#include "framework/tfbasecom.h"
+
+#include "core/dataset.h"
+
+class QLabel;
+
+// "员工资料": the staff list above the current employee's details and photo. Opened as a
+// child window of the main window or modally. Changes are cached until Save; a post,
+// education, grade or department typed that is not listed yet is added to its list.
+class TFBaseEmployee : public TFBaseCom
+{
+    Q_OBJECT
+
+public:
+    explicit TFBaseEmployee(QWidget *parent = nullptr);
+
+    pk::Dataset *query() { return &m_query; }
+
+public Q_SLOTS:
+    void pm_NewClick();
+    void pm_SaveClick();
+    void pm_DeleteClick();
+    void pm_CancelClick();
+    void sbt_PrintClick();
+    void sbt_QuitClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The closing steps: layouts kept, the main window told (message 1124).
+    void finishClosing();
+    // A word list field: where its entries come from and how a typed word is added.
+    struct WordList
+    {
+        DBComboBox *field;
+        std::function<QStringList()> load;
+        std::function<bool(const QString &)> add;
+    };
+    void addWordList(DBComboBox *field, std::function<QStringList()> load, std::function<bool(const QString &)> add);
+    void fillWordLists();
+    void keepTypedWord(const WordList &list);
+    void choosePhoto();
+    void showPhoto();
+    void settleBeforeMove();
+
+    pk::Dataset m_query;
+    DBGrid *m_grid = nullptr;
+    QLabel *m_photo = nullptr;
+    QList<WordList> m_wordLists;
+    QList<FieldPanel *> m_panels;
+    bool m_opened = false;
+    bool m_closed = false;
+};

@@ -1,0 +1,413 @@
+#include "Ubasesalespromotion.h"
+
+#include "Ubasesalespromotioncreate.h"
+#include "voucherbook.h"
+
+#include "framework/fieldpanel.h"
+
+#include "core/database.h"
+#include "core/money.h"
+#include "host/hostservices.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace pk;
+
+namespace {
+
+QList<GridColumn> batchColumns(bool editable)
+{
+    return {{QStringLiteral("BT_ID"), QStringLiteral("编号"), 70},
+            {QStringLiteral("BT_Date"), QStringLiteral("设置日期"), 90, true, {}, FooterKind::None, {}, editable},
+            {QStringLiteral("Total"), QStringLiteral("发出金额"), 90, true, QStringLiteral("#0.00"), FooterKind::Sum, {}, editable},
+            {QStringLiteral("PerMoney"), QStringLiteral("每张金额"), 80, true, QStringLiteral("#0.00"), FooterKind::None, {}, editable},
+            {QStringLiteral("Amount"), QStringLiteral("数量"), 60, true, QStringLiteral("#0"), FooterKind::Sum},
+            {QStringLiteral("BeginDate"), QStringLiteral("有效日期"), 90, true, {}, FooterKind::None, {}, editable},
+            {QStringLiteral("EndDate"), QStringLiteral("结束日期"), 90, true, {}, FooterKind::None, {}, editable},
+            {QStringLiteral("Remark"), QStringLiteral("备注"), 160, true, {}, FooterKind::None, {}, editable},
+            {QStringLiteral("Is_ShenHe"), QStringLiteral("审核"), 40}};
+}
+
+QList<GridColumn> voucherColumns(bool editable)
+{
+    return {{QStringLiteral("TNo"), QStringLiteral("券号"), 110, true, {}, FooterKind::Count},
+            {QStringLiteral("TMoney"), QStringLiteral("金额"), 80, true, QStringLiteral("#0.00"), FooterKind::None, {}, editable},
+            {QStringLiteral("ETime"), QStringLiteral("到期时间"), 90, true, {}, FooterKind::None, {}, editable},
+            {QStringLiteral("isUse"), QStringLiteral("使用"), 40},
+            {QStringLiteral("isStop"), QStringLiteral("作废"), 40},
+            {QStringLiteral("Remark"), QStringLiteral("备注"), 160, true, {}, FooterKind::None, {}, editable}};
+}
+
+QPushButton *button(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+TFBaseSalesPromotion::TFBaseSalesPromotion(QWidget *parent)
+    : TFBaseCom(parent)
+    , m_batches(host().DBCon())
+    , m_vouchers(host().DBCon())
+{
+    setWindowTitle(QStringLiteral("购物券登记"));
+    setWindowFlag(Qt::Window);
+    resize(900, 620);
+    m_batches.setObjectName(QStringLiteral("Query"));
+    m_batches.setUpdateTable(QStringLiteral("P_BuyTicket"));
+    m_vouchers.setObjectName(QStringLiteral("QueryDetail"));
+    m_vouchers.setUpdateTable(QStringLiteral("P_BuyTicketDetail"));
+
+    auto *buttons = new QHBoxLayout;
+    const std::pair<QPushButton *, void (TFBaseSalesPromotion::*)()> commands[] = {
+        {button(QStringLiteral("新增"), QStringLiteral("sbt_New"), this), &TFBaseSalesPromotion::sbt_NewClick},
+        {button(QStringLiteral("保存"), QStringLiteral("sbt_Save"), this), &TFBaseSalesPromotion::sbt_SaveClick},
+        {button(QStringLiteral("取消"), QStringLiteral("sbt_Cancel"), this), &TFBaseSalesPromotion::sbt_CancelClick},
+        {button(QStringLiteral("生成购物券"), QStringLiteral("sbt_Create"), this), &TFBaseSalesPromotion::sbt_CreateClick},
+        {button(QStringLiteral("审核生效"), QStringLiteral("sbt_ShenHe"), this), &TFBaseSalesPromotion::sbt_ShenHeClick},
+        {button(QStringLiteral("打印"), QStringLiteral("sbt_Print"), this), &TFBaseSalesPromotion::sbt_PrintClick},
+        {button(QStringLiteral("关闭"), QStringLiteral("sbt_Quit"), this), &TFBaseSalesPromotion::sbt_QuitClick},
+    };
+    for (const auto &[b, handler] : commands) {
+        connect(b, &QPushButton::clicked, this, handler);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+
+    auto makeGrid = [this](Dataset *dataset, const QString &name, const QList<std::pair<QString, void (TFBaseSalesPromotion::*)()>> &menuItems) {
+        auto *grid = new DBGrid(this);
+        grid->setObjectName(name);
+        grid->setDataset(dataset);
+        grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        auto *menu = new QMenu(grid);
+        for (const auto &[text, handler] : menuItems) {
+            QAction *item = menu->addAction(text);
+            connect(item, &QAction::triggered, this, handler);
+        }
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [grid, menu](const QPoint &at) { menu->exec(grid->viewport()->mapToGlobal(at)); });
+        return grid;
+    };
+    m_batchGrid = makeGrid(&m_batches, QStringLiteral("db_List"), {{QStringLiteral("删除"), &TFBaseSalesPromotion::pm_DeleteBatchClick}});
+    m_batchGrid->setColumns(batchColumns(true));
+    m_voucherGrid = makeGrid(&m_vouchers, QStringLiteral("db_Detail"),
+                             {{QStringLiteral("删除"), &TFBaseSalesPromotion::pm_DeleteVoucherClick},
+                              {QStringLiteral("作废购物券"), &TFBaseSalesPromotion::pm_StopVoucherClick}});
+    m_voucherGrid->setColumns(voucherColumns(true));
+    setReportData(&m_vouchers, m_voucherGrid->datasetModel());
+
+    // The vouchers' navigator: moving, and posting or dropping the row being typed.
+    m_navigator = new QToolBar(this);
+    m_navigator->setObjectName(QStringLiteral("DBNavigator"));
+    m_navigator->addAction(style()->standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("第一条"), this, [this] { m_vouchers.first(); });
+    m_navigator->addAction(style()->standardIcon(QStyle::SP_MediaSeekBackward), QStringLiteral("上一条"), this, [this] { m_vouchers.prior(); });
+    m_navigator->addAction(style()->standardIcon(QStyle::SP_MediaSeekForward), QStringLiteral("下一条"), this, [this] { m_vouchers.next(); });
+    m_navigator->addAction(style()->standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("最后一条"), this, [this] { m_vouchers.last(); });
+    m_navigator->addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("确认"), this, [this] {
+        if (m_vouchers.isEditing())
+            m_vouchers.post();
+    });
+    m_navigator->addAction(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("放弃"), this, [this] {
+        if (m_vouchers.isEditing())
+            m_vouchers.cancel();
+    });
+
+    auto *batchGroup = new QGroupBox(QStringLiteral("【购物券记录列表】"), this);
+    (new QVBoxLayout(batchGroup))->addWidget(m_batchGrid);
+    auto *voucherGroup = new QGroupBox(QStringLiteral("【购物券明细内容列表】"), this);
+    auto *voucherLayout = new QVBoxLayout(voucherGroup);
+    voucherLayout->addWidget(m_navigator);
+    voucherLayout->addWidget(m_voucherGrid);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(buttons);
+    layout->addWidget(batchGroup, 1);
+    layout->addWidget(voucherGroup, 1);
+
+    connect(&m_batches, &Dataset::newRecord, this, [this] {
+        m_batches.setValue(u"BT_ID", host().getAutoID(QStringLiteral("P_BuyTicket"), QStringLiteral("BT_ID"), QString(), false, 3));
+        m_batches.setValue(u"BT_Date", QDateTime(host().now().date(), QTime(0, 0)));
+        m_batches.setValue(u"Is_ShenHe", 0);
+    });
+    connect(&m_batches, &Dataset::fieldChanged, this, [this](int field) {
+        if (!m_settingAmount && m_batches.fieldName(field).compare(u"PerMoney", Qt::CaseInsensitive) == 0)
+            perMoneyChanged();
+    });
+    connect(&m_batches, &Dataset::currentChanged, this, &TFBaseSalesPromotion::loadVouchers);
+    connect(&m_batches, &Dataset::viewReset, this, &TFBaseSalesPromotion::loadVouchers);
+    connect(&m_vouchers, &Dataset::newRecord, this, [this] { m_vouchers.setValue(u"BT_ID", currentBatch()); });
+    // A voucher is written as soon as it is posted.
+    connect(&m_vouchers, &Dataset::stateChanged, this, [this](Dataset::State state) {
+        if (state == Dataset::State::Browse && m_vouchers.hasCachedUpdates())
+            writeVouchers();
+    });
+}
+
+QString TFBaseSalesPromotion::currentBatch() const
+{
+    return m_batches.isOpen() && m_batches.currentRow() >= 0 ? m_batches.value(u"BT_ID").toString() : QString();
+}
+
+bool TFBaseSalesPromotion::isApproved() const
+{
+    return m_batches.isOpen() && m_batches.currentRow() >= 0 && m_batches.value(u"Is_ShenHe").toInt() != 0;
+}
+
+void TFBaseSalesPromotion::showEvent(QShowEvent *event)
+{
+    TFBaseCom::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    for (DBGrid *grid : {m_batchGrid, m_voucherGrid})
+        grid->applyLooks(host().accOption());
+    try {
+        m_batches.open(QStringLiteral("SELECT * FROM P_BuyTicket ORDER BY BT_ID"));
+    } catch (const DbError &e) {
+        showFieldError(this, e.text());
+    }
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->showMaximized();
+}
+
+void TFBaseSalesPromotion::loadVouchers()
+{
+    try {
+        m_vouchers.open(QStringLiteral("SELECT * FROM P_BuyTicketDetail WHERE BT_ID = ? ORDER BY TNo"), {currentBatch()});
+    } catch (const DbError &e) {
+        showFieldError(this, e.text());
+    }
+    applyApproval();
+}
+
+void TFBaseSalesPromotion::applyApproval()
+{
+    // An approved batch and its vouchers are only looked at.
+    const bool open = !isApproved();
+    m_batchGrid->datasetModel()->setColumns(batchColumns(open));
+    m_voucherGrid->datasetModel()->setColumns(voucherColumns(open));
+    m_navigator->setEnabled(open);
+}
+
+void TFBaseSalesPromotion::perMoneyChanged()
+{
+    const std::optional<Money> per = Money::fromVariant(m_batches.value(u"PerMoney"));
+    if (!per)
+        return;
+    if (per->units() <= 0) {
+        // No number of vouchers follows from it: the value is refused before anything changes.
+        const QScopedValueRollback<bool> setting(m_settingAmount, true);
+        m_batches.setValue(u"PerMoney", QVariant());
+        showFieldError(this, QStringLiteral("每张金额必须大于0！"));
+        return;
+    }
+    const std::optional<Money> total = Money::fromVariant(m_batches.value(u"Total"));
+    const QScopedValueRollback<bool> setting(m_settingAmount, true);
+    m_batches.setValue(u"Amount", total ? total->toDouble() / per->toDouble() : 0.0);
+    m_batches.post();
+}
+
+void TFBaseSalesPromotion::writeVouchers()
+{
+    try {
+        m_vouchers.applyUpdates();
+    } catch (const DbError &e) {
+        m_vouchers.cancelUpdates();
+        showFieldError(this, saveErrorMessage(e));
+    }
+}
+
+void TFBaseSalesPromotion::sbt_NewClick()
+{
+    if (host().CheckUse(right::Add, rights(), true) || !m_batches.isOpen())
+        return;
+    m_batches.append();
+    host().WriteLog(formClass(), 1);
+}
+
+void TFBaseSalesPromotion::sbt_SaveClick()
+{
+    HostServices &h = host();
+    if (h.CheckUse(right::Save, rights(), true))
+        return;
+    if (!m_batches.isOpen() || !m_batches.hasPendingChanges())
+        return;
+    try {
+        if (m_batches.isEditing())
+            m_batches.post();
+        m_batches.applyUpdates();
+    } catch (const DbError &) {
+        h.showMessage(QStringLiteral("保存出错！"), QStringLiteral("保存出错"), MessageIcon::Warning, this);
+        return;
+    }
+    h.showMessage(QStringLiteral("保存成功！"), QStringLiteral("提示"), MessageIcon::Information, this);
+    h.WriteLog(formClass(), 3);
+}
+
+void TFBaseSalesPromotion::sbt_CancelClick()
+{
+    if (m_batches.isOpen())
+        m_batches.cancelUpdates();
+}
+
+void TFBaseSalesPromotion::sbt_CreateClick()
+{
+    HostServices &h = host();
+    const QString batch = currentBatch();
+    if (batch.isEmpty())
+        return;
+    VoucherBook book(h.DBCon());
+    if (!m_vouchers.isEmpty() || book.hasVouchers(batch) || isApproved()) {
+        h.showMessage(QStringLiteral("购物券已经生成，不可以再生成，请鼠标右键删除购物券！"), QStringLiteral("出错"), MessageIcon::Warning, this);
+        return;
+    }
+    const std::optional<Money> per = Money::fromVariant(m_batches.value(u"PerMoney"));
+    if (!per || per->units() <= 0) {
+        showFieldError(this, QStringLiteral("每张金额必须大于0！"));
+        return;
+    }
+    // The vouchers refer to the batch, which must be in the database first.
+    if (m_batches.hasPendingChanges()) {
+        h.showMessage(QStringLiteral("请先保存购物券记录！"), QStringLiteral("提示"), MessageIcon::Information, this);
+        return;
+    }
+
+    TFBaseSalesPromotionCreate numbering(h.now().toString(QStringLiteral("yyyy")), this);
+    if (numbering.exec() != QDialog::Accepted)
+        return;
+    const qint64 count = qint64(m_batches.value(u"Amount").toDouble());
+    const QDateTime expiry = m_batches.value(u"EndDate").toDateTime();
+    QProgressDialog progress(QStringLiteral("正在生成购物券..."), QStringLiteral("取消"), 0, int(std::min<qint64>(count, INT_MAX)), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    try {
+        const bool done = book.generate(batch, numbering.prefix(), numbering.firstNumber(), count, *per, expiry, [&progress](qint64 done) {
+            progress.setValue(int(done));
+            QApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+        progress.reset();
+        if (!done)
+            return;
+    } catch (const DbError &e) {
+        progress.reset();
+        showFieldError(this, saveErrorMessage(e));
+        return;
+    }
+    loadVouchers();
+}
+
+void TFBaseSalesPromotion::sbt_ShenHeClick()
+{
+    HostServices &h = host();
+    if (m_vouchers.isEmpty()) {
+        h.showMessage(QStringLiteral("购物券明细还没有生成，不可以审核！"), QStringLiteral("提示"), MessageIcon::Information, this);
+        return;
+    }
+    if (isApproved())
+        return;
+    if (!h.askYesNo(QStringLiteral("审核生效有不可以修改和删除，确认吗？"), QStringLiteral("警告"), MessageIcon::Warning, this))
+        return;
+    try {
+        m_batches.setValue(u"Is_ShenHe", 1);
+        m_batches.post();
+        m_batches.applyUpdates();
+    } catch (const DbError &e) {
+        m_batches.cancelUpdates();
+        showFieldError(this, saveErrorMessage(e));
+    }
+    applyApproval();
+}
+
+void TFBaseSalesPromotion::pm_DeleteBatchClick()
+{
+    HostServices &h = host();
+    const QString batch = currentBatch();
+    if (batch.isEmpty())
+        return;
+    if (isApproved()) {
+        h.showMessage(QStringLiteral("购物券已经审核，不可以删除！"), QStringLiteral("提示"), MessageIcon::Information, this);
+        return;
+    }
+    if (!h.askYesNo(QStringLiteral("删除数据将不能恢复！你确信要删除吗？"), QStringLiteral("警告"), MessageIcon::Warning, this))
+        return;
+    try {
+        if (m_batches.updateStatus() == Dataset::UpdateStatus::Inserted) {
+            m_batches.deleteCurrent(); // never written: nothing to remove from the database
+        } else {
+            VoucherBook(h.DBCon()).removeBatch(batch);
+            m_batches.requery();
+        }
+        h.WriteLog(formClass(), 4);
+    } catch (const DbError &e) {
+        showFieldError(this, deleteErrorMessage(e));
+    }
+}
+
+void TFBaseSalesPromotion::pm_DeleteVoucherClick()
+{
+    if (m_vouchers.isEmpty())
+        return;
+    if (isApproved()) {
+        host().showMessage(QStringLiteral("购物券已经审核，不可以删除！"), QStringLiteral("提示"), MessageIcon::Information, this);
+        return;
+    }
+    m_vouchers.deleteCurrent();
+    writeVouchers();
+}
+
+void TFBaseSalesPromotion::pm_StopVoucherClick()
+{
+    if (m_vouchers.isEmpty())
+        return;
+    m_vouchers.setValue(u"isStop", 1);
+    m_vouchers.post();
+}
+
+void TFBaseSalesPromotion::sbt_PrintClick()
+{
+    if (host().CheckUse(right::Print, rights(), true))
+        return;
+    host().openPrint(this, m_voucherGrid, 0, tag(), true);
+}
+
+void TFBaseSalesPromotion::sbt_QuitClick()
+{
+    close();
+}
+
+void TFBaseSalesPromotion::finishClosing()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_batches.isOpen() && m_batches.hasPendingChanges()
+        && host().askYesNo(QStringLiteral("数据修改还没有保存，保存吗？"), QStringLiteral("提示"), MessageIcon::Question, this))
+        sbt_SaveClick();
+    host().sendMessage(QStringLiteral("TFMain"), hostmessage::ChildClosed, tag(), 0);
+}
+
+void TFBaseSalesPromotion::reject()
+{
+    finishClosing();
+    TFBaseCom::reject();
+}
+
+void TFBaseSalesPromotion::closeEvent(QCloseEvent *event)
+{
+    finishClosing();
+    TFBaseCom::closeEvent(event);
+}
