@@ -186,7 +186,7 @@ void TFBaseSalesPromotion::showEvent(QShowEvent *event)
 void TFBaseSalesPromotion::loadVouchers()
 {
     try {
-        m_vouchers.open(QStringLiteral("SELECT * FROM P_BuyTicketDetail WHERE BT_ID = ? ORDER BY TNo"), {currentBatch()});
+        m_vouchers.open(QStringLiteral("SELECT * FROM P_BuyTicketDetail WHERE BT_ID = ? ORDER BY Aut_ID"), {currentBatch()});
     } catch (const DbError &e) {
         showFieldError(this, e.text());
     }
