@@ -231,6 +231,16 @@ void fillDemoData(pk::Database &db)
         ++index;
     }
 
+    // A voucher batch for the spring promotion, approved, with its twenty vouchers.
+    db.execute(QStringLiteral("INSERT INTO P_BuyTicket (BT_ID, BT_Date, Total, PerMoney, Amount, BeginDate, EndDate, Remark, Is_ShenHe) "
+                              "VALUES ('001', ?, 1000, 50, 20, ?, ?, ?, 1)"),
+               {QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+                QDateTime(QDate(2026, 12, 31), QTime(0, 0)), QStringLiteral("春季促销满200送50")});
+    QSqlQuery insertVoucher = db.prepare(QStringLiteral(
+        "INSERT INTO P_BuyTicketDetail (BT_ID, TNo, TMoney, ETime, isUse, isStop) VALUES ('001', ?, 50, ?, ?, 0)"));
+    for (int n = 1; n <= 20; ++n)
+        db.run(insertVoucher, {QStringLiteral("2026%1").arg(n, 4, 10, QLatin1Char('0')), QDateTime(QDate(2026, 12, 31), QTime(0, 0)), n <= 6 ? 1 : 0});
+
     db.execute(QStringLiteral("INSERT INTO Dit_Option (OptionName, OptionValue) VALUES ('CompanyName', ?), ('CompanyAddr', ?), "
                               "('CompanyTel', ?), ('CompanyFax', ?), ('PrintBillRemark', ?)"),
                {QStringLiteral("阳光便利连锁有限公司"), QStringLiteral("杭州市人民路88号"), QStringLiteral("0571-85000088"),

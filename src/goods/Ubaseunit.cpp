@@ -29,7 +29,7 @@ TFBaseUnit::TFBaseUnit(QWidget *parent)
     setWindowTitle(QStringLiteral("数据字典编辑"));
     m_units.setObjectName(QStringLiteral("Query"));
     m_units.setUpdateTable(QStringLiteral("B_Unit"));
-    resize(420, 480);
+    resize(580, 480);
 
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
