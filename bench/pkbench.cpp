@@ -45,10 +45,11 @@ bool g_smoke = false;
 
 // ---- goods list: bare query vs cached result set ---------------------------------
 
-void goodsListBareQuery(benchmark::State &state)
+// The baseline of the list figures: the engine runs the statement and every value is read.
+void readEveryValue(benchmark::State &state, const QString &statement)
 {
     for (auto _ : state) {
-        QSqlQuery query = g_db->exec(bench::goodsListStatement());
+        QSqlQuery query = g_db->exec(statement);
         const int columns = query.record().count();
         qint64 rows = 0;
         while (query.next()) {
@@ -58,6 +59,11 @@ void goodsListBareQuery(benchmark::State &state)
         }
         state.counters["rows"] = double(rows);
     }
+}
+
+void goodsListBareQuery(benchmark::State &state)
+{
+    readEveryValue(state, bench::goodsListStatement());
 }
 
 void goodsListDataset(benchmark::State &state)
@@ -299,18 +305,7 @@ const QString &clientListStatement()
 
 void clientListBareQuery(benchmark::State &state)
 {
-    const QString statement = clientListStatement();
-    for (auto _ : state) {
-        QSqlQuery query = g_db->exec(statement);
-        const int columns = query.record().count();
-        qint64 rows = 0;
-        while (query.next()) {
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(query.value(c));
-            ++rows;
-        }
-        state.counters["rows"] = double(rows);
-    }
+    readEveryValue(state, clientListStatement());
 }
 
 // Opening the window: the statement, the column layout, the find bar and the type tree.

@@ -1,5 +1,6 @@
 #include "tfbaselist.h"
 
+#include "categorytree.h"
 #include "commandbar.h"
 #include "findbar.h"
 #include "gridexport.h"
@@ -111,16 +112,8 @@ TFBaseList::TFBaseList(QWidget *parent)
     details->setObjectName(QStringLiteral("ts_Detail"));
     m_pages->addTab(details, QStringLiteral("详细内容"));
 
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("TV"));
-    m_tree->setHeaderHidden(true);
+    m_tree = newCategoryTree(this);
     m_tree->setToolTip(QStringLiteral("点击对应内容，过滤"));
-    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *expand = new QAction(QStringLiteral("展开全部"), m_tree);
-    auto *collapse = new QAction(QStringLiteral("收拢全部"), m_tree);
-    connect(expand, &QAction::triggered, m_tree, &QTreeWidget::expandAll);
-    connect(collapse, &QAction::triggered, m_tree, &QTreeWidget::collapseAll);
-    m_tree->addActions({expand, collapse});
     connect(m_tree, &QTreeWidget::itemClicked, this, &TFBaseList::TVClick);
     auto *filterPage = new QWidget;
     m_filterLayout = new QVBoxLayout(filterPage);

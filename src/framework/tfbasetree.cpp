@@ -1,5 +1,7 @@
 #include "tfbasetree.h"
 
+#include "categorytree.h"
+
 #include "core/codes.h"
 #include "core/database.h"
 #include "core/treetable.h"
@@ -51,16 +53,7 @@ TFBaseTree::TFBaseTree(QWidget *parent)
     commands.add(QStringLiteral("关闭"), QStringLiteral("退出关闭窗口"), QStringLiteral("关闭"), QStringLiteral("Quit"),
                  [this] { sbt_QuitClick(); }, {}, QStyle::SP_DialogCloseButton);
 
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("TV"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *expand = new QAction(QStringLiteral("展开全部"), m_tree);
-    auto *collapse = new QAction(QStringLiteral("收拢全部"), m_tree);
-    connect(expand, &QAction::triggered, m_tree, &QTreeWidget::expandAll);
-    connect(collapse, &QAction::triggered, m_tree, &QTreeWidget::collapseAll);
-    m_tree->addActions({expand, collapse});
+    m_tree = newCategoryTree(this);
     connect(m_tree, &QTreeWidget::itemClicked, this, &TFBaseTree::TVClick);
 
     m_panel = new FieldPanel(&m_table, this);
