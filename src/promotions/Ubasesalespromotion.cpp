@@ -86,25 +86,32 @@ TFBaseSalesPromotion::TFBaseSalesPromotion(QWidget *parent)
     }
     buttons->addStretch();
 
-    auto makeGrid = [this](Dataset *dataset, const QString &name, const QList<std::pair<QString, void (TFBaseSalesPromotion::*)()>> &menuItems) {
+    struct MenuItem
+    {
+        QString text;
+        QString name;
+        void (TFBaseSalesPromotion::*handler)();
+    };
+    auto makeGrid = [this](Dataset *dataset, const QString &name, const QList<MenuItem> &menuItems) {
         auto *grid = new DBGrid(this);
         grid->setObjectName(name);
         grid->setDataset(dataset);
         grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         auto *menu = new QMenu(grid);
-        for (const auto &[text, handler] : menuItems) {
-            QAction *item = menu->addAction(text);
-            connect(item, &QAction::triggered, this, handler);
+        for (const MenuItem &m : menuItems) {
+            QAction *item = menu->addAction(m.text);
+            item->setObjectName(m.name);
+            connect(item, &QAction::triggered, this, m.handler);
         }
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this, [grid, menu](const QPoint &at) { menu->exec(grid->viewport()->mapToGlobal(at)); });
         return grid;
     };
-    m_batchGrid = makeGrid(&m_batches, QStringLiteral("db_List"), {{QStringLiteral("删除"), &TFBaseSalesPromotion::pm_DeleteBatchClick}});
+    m_batchGrid = makeGrid(&m_batches, QStringLiteral("db_List"), {{QStringLiteral("删除"), QStringLiteral("pm_DeleteBatch"), &TFBaseSalesPromotion::pm_DeleteBatchClick}});
     m_batchGrid->setColumns(batchColumns(true));
     m_voucherGrid = makeGrid(&m_vouchers, QStringLiteral("db_Detail"),
-                             {{QStringLiteral("删除"), &TFBaseSalesPromotion::pm_DeleteVoucherClick},
-                              {QStringLiteral("作废购物券"), &TFBaseSalesPromotion::pm_StopVoucherClick}});
+                             {{QStringLiteral("删除"), QStringLiteral("pm_DeleteVoucher"), &TFBaseSalesPromotion::pm_DeleteVoucherClick},
+                              {QStringLiteral("作废购物券"), QStringLiteral("pm_StopVoucher"), &TFBaseSalesPromotion::pm_StopVoucherClick}});
     m_voucherGrid->setColumns(voucherColumns(true));
     setReportData(&m_vouchers, m_voucherGrid->datasetModel());
 
