@@ -313,8 +313,11 @@ void clientListOpen(benchmark::State &state)
 {
     test::TestHost host(*g_db);
     for (auto _ : state) {
-        TFBaseListClient list;
-        state.counters["rows"] = double(list.query()->rowCount());
+        auto list = std::make_unique<TFBaseListClient>();
+        state.counters["rows"] = double(list->query()->rowCount());
+        state.PauseTiming(); // closing the window is not part of opening it
+        list.reset();
+        state.ResumeTiming();
     }
 }
 
