@@ -505,19 +505,22 @@ int main(int argc, char **argv)
         const auto measured = ms.find(f.measured);
         if (measured == ms.end())
             continue;
+        // A figure is a ratio to its baseline, or milliseconds when it has none; a goal of 0 is none.
+        double value = measured->second;
+        QString baselineText;
         if (f.baseline) {
             const auto baseline = ms.find(f.baseline);
             if (baseline == ms.end())
                 continue;
-            const double ratio = measured->second / baseline->second;
-            const bool hasGoal = f.goal > 0;
-            std::printf("%-50s %9.1f ms %9.1f ms %7.2fx %7s%s\n", f.title, measured->second, baseline->second, ratio,
-                        hasGoal ? qPrintable(QStringLiteral("<=%1x").arg(f.goal)) : "-", !hasGoal || ratio <= f.goal ? "" : "  MISSED");
-        } else {
-            const bool hasGoal = f.goal > 0;
-            std::printf("%-50s %9.2f ms %12s %8s %7s%s\n", f.title, measured->second, "", "",
-                        hasGoal ? qPrintable(QStringLiteral("<=%1").arg(f.goal)) : "-", !hasGoal || measured->second <= f.goal ? "" : "  MISSED");
+            value = measured->second / baseline->second;
+            baselineText = QStringLiteral("%1 ms").arg(baseline->second, 9, 'f', 1);
         }
+        const QString measuredText = QStringLiteral("%1 ms").arg(measured->second, 9, 'f', f.baseline ? 1 : 2);
+        const QString ratioText = f.baseline ? QStringLiteral("%1x").arg(value, 7, 'f', 2) : QString();
+        const QString goalText = f.goal <= 0 ? QStringLiteral("-") : QStringLiteral("<=%1%2").arg(f.goal).arg(f.baseline ? "x" : "");
+        const bool missed = f.goal > 0 && value > f.goal;
+        std::printf("%-50s %12s %12s %8s %7s%s\n", f.title, qPrintable(measuredText), qPrintable(baselineText), qPrintable(ratioText),
+                    qPrintable(goalText), missed ? "  MISSED" : "");
     }
     std::printf("%-50s %10.0f B %12s %8s %7s%s\n", "Dataset memory per row (resident)", memory.residentPerRow, "", "", "<=400",
                 memory.residentPerRow <= 400 ? "" : "  MISSED");

@@ -130,14 +130,14 @@ QStringList qtFileFilters(const QString &filter)
     const QStringList parts = filter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts.at(i);
-        if (const qsizetype paren = description.indexOf(u'('); paren >= 0)
-            description = description.left(paren);
+        QString label = parts.at(i);
+        if (const qsizetype paren = label.indexOf(u'('); paren >= 0)
+            label = label.left(paren);
         QStringList patterns;
         for (const QString &pattern : parts.at(i + 1).split(u';', Qt::SkipEmptyParts))
             patterns << pattern.trimmed().toLower() << pattern.trimmed().toUpper();
         patterns.removeDuplicates();
-        filters << QStringLiteral("%1 (%2)").arg(description.trimmed(), patterns.join(u' '));
+        filters << QStringLiteral("%1 (%2)").arg(label.trimmed(), patterns.join(u' '));
     }
     return filters;
 }

@@ -33,7 +33,7 @@ struct DemoGoods
     const char *type;
     const char *name;
     const char *unit;
-    const char *spec;
+    const char *packing; // the pack size ("规格", G_UnitRate), e.g. "500ml"
     const char *barcodeBody;
     const char *cost;
     const char *price;
@@ -218,7 +218,7 @@ void fillDemoData(pk::Database &db)
         const bool fresh = type.startsWith(u"0003");
         db.run(insertGoods, {code, name, name, pk::pinyinInitials(name),
                              qstrlen(g.barcodeBody) ? QVariant(withCheckDigit(QString::fromLatin1(g.barcodeBody))) : QVariant(),
-                             QString::fromUtf8(g.unit), QString::fromUtf8(g.spec), type, QString::fromLatin1(g.vendor),
+                             QString::fromUtf8(g.unit), QString::fromUtf8(g.packing), type, QString::fromLatin1(g.vendor),
                              QString::fromUtf8(g.manufacturer), QVariant::fromValue(cost), QVariant::fromValue(price),
                              QVariant::fromValue(price.multipliedBy(0.95).rounded(2)), QVariant::fromValue(price.multipliedBy(0.9).rounded(2)),
                              QVariant::fromValue(cost), fresh ? 1 : 0, 500, 10});

@@ -62,6 +62,15 @@ QTableWidget *lineTable()
     return table;
 }
 
+// A cell that is only a tick box.
+QTableWidgetItem *checkItem(bool checked)
+{
+    auto *item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    return item;
+}
+
 void addLine(QTableWidget *table, const TextLine &line)
 {
     const int row = table->rowCount();
@@ -71,10 +80,7 @@ void addLine(QTableWidget *table, const TextLine &line)
     size->setRange(6, 36);
     size->setValue(line.pointSize);
     table->setCellWidget(row, 1, size);
-    auto *bold = new QTableWidgetItem;
-    bold->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    bold->setCheckState(line.bold ? Qt::Checked : Qt::Unchecked);
-    table->setItem(row, 2, bold);
+    table->setItem(row, 2, checkItem(line.bold));
     auto *align = new QComboBox;
     align->addItems({QStringLiteral("左"), QStringLiteral("中"), QStringLiteral("右")});
     align->setCurrentIndex(line.align & Qt::AlignHCenter ? 1 : line.align & Qt::AlignRight ? 2 : 0);
@@ -314,10 +320,7 @@ void ReportDesignerDialog::showTemplate(const pk::report::ReportTemplate &report
         width->setRange(3, 400);
         width->setValue(c.widthMm);
         m_columns->setCellWidget(row, 2, width);
-        auto *right = new QTableWidgetItem;
-        right->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        right->setCheckState(c.alignRight ? Qt::Checked : Qt::Unchecked);
-        m_columns->setItem(row, 3, right);
+        m_columns->setItem(row, 3, checkItem(c.alignRight));
         auto *total = new QComboBox;
         total->addItems({QStringLiteral("无"), QStringLiteral("合计"), QStringLiteral("计数")});
         total->setCurrentIndex(int(c.total));

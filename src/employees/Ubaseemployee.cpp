@@ -6,7 +6,6 @@
 #include "core/wordlists.h"
 #include "host/hostservices.h"
 
-#include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -338,23 +337,8 @@ void TFBaseEmployee::sbt_QuitClick()
     close();
 }
 
-// Every way of closing (the button, Esc, the window's frame) ends here once.
-void TFBaseEmployee::finishClosing()
+void TFBaseEmployee::closingSteps()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
     host().sendMessage(QStringLiteral("TFMain"), hostmessage::ChildClosed, tag(), 0);
 }
 
-void TFBaseEmployee::reject()
-{
-    finishClosing();
-    TFBaseCom::reject();
-}
-
-void TFBaseEmployee::closeEvent(QCloseEvent *event)
-{
-    finishClosing();
-    TFBaseCom::closeEvent(event);
-}

@@ -30,13 +30,11 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    // The main window is told (message 1124).
+    void closingSteps() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The closing steps: layouts kept, the main window told (message 1124).
-    void finishClosing();
     // A word list field: where its entries come from and how a typed word is added.
     struct WordList
     {
@@ -57,5 +55,4 @@ private:
     QList<WordList> m_wordLists;
     QList<FieldPanel *> m_panels;
     bool m_opened = false;
-    bool m_closed = false;
 };

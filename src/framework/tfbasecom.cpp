@@ -11,10 +11,13 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QAbstractSpinBox>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSqlQuery>
 #include <QTabWidget>
+
+#include <utility>
 
 namespace {
 
@@ -182,7 +185,23 @@ void TFBaseCom::InitControls()
 void TFBaseCom::showEvent(QShowEvent *event)
 {
     InitControls();
+    m_closingStepsDone = false;
     TFBase::showEvent(event);
+}
+
+void TFBaseCom::reject()
+{
+    if (!std::exchange(m_closingStepsDone, true))
+        closingSteps();
+    TFBase::reject();
+}
+
+// Closing through the window's frame comes here first; the dialog then rejects itself.
+void TFBaseCom::closeEvent(QCloseEvent *event)
+{
+    if (!std::exchange(m_closingStepsDone, true))
+        closingSteps();
+    TFBase::closeEvent(event);
 }
 
 bool TFBaseCom::eventFilter(QObject *watched, QEvent *event)

@@ -59,9 +59,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
+    // Runs once each time the form closes, whichever way it is closed (a button, Esc, the
+    // window's frame): the place for the question about unsaved changes and the closing
+    // messages of the concrete frames.
+    virtual void closingSteps() {}
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     bool handleEnter(QWidget *widget, Qt::KeyboardModifiers modifiers);
 
     std::unique_ptr<pk::report::ReportSource> m_reportSource;
     QMenu *m_reportMenu = nullptr;
+    bool m_closingStepsDone = false;
 };

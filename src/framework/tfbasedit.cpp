@@ -6,7 +6,6 @@
 #include "core/transaction.h"
 #include "host/hostservices.h"
 
-#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -128,7 +127,6 @@ void TFBaseDEdit::OpenData()
 void TFBaseDEdit::showEvent(QShowEvent *event)
 {
     TFBaseCom::showEvent(event);
-    m_quitConfirmed = false;
     if (!m_opened) {
         m_opened = true;
         // The creation steps, once the concrete form's class name is known.
@@ -269,21 +267,9 @@ void TFBaseDEdit::sbt_SQuitClick()
     close();
 }
 
-// Every way of closing (the button, Esc, the window's frame) asks once about unsaved changes.
-void TFBaseDEdit::reject()
+void TFBaseDEdit::closingSteps()
 {
-    if (!m_quitConfirmed)
-        confirmQuit();
-    m_quitConfirmed = true;
-    TFBaseCom::reject();
-}
-
-void TFBaseDEdit::closeEvent(QCloseEvent *event)
-{
-    if (!m_quitConfirmed)
-        confirmQuit();
-    m_quitConfirmed = true;
-    TFBaseCom::closeEvent(event);
+    confirmQuit();
 }
 
 void TFBaseDEdit::QueryBeforeScroll()

@@ -61,9 +61,8 @@ protected:
     void deleteInTransaction(const std::function<QString()> &prepare);
 
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
+    void closingSteps() override;
 
     pk::Dataset m_query;
 
@@ -78,5 +77,4 @@ private:
     FieldPanel *m_panel = nullptr;
     QStatusBar *m_status = nullptr;
     bool m_opened = false;
-    bool m_quitConfirmed = false;
 };

@@ -6,7 +6,6 @@
 #include "core/wordlists.h"
 #include "host/hostservices.h"
 
-#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -129,7 +128,6 @@ void TFBaseInf::showEvent(QShowEvent *event)
     pk::host().sendMessage(QStringLiteral("TFBaseHelp"), pk::hostmessage::FrameOpened, 5, 0);
     InitControls();
     m_saved = false;
-    m_closing = false;
     updateMoveButtons();
 }
 
@@ -223,21 +221,10 @@ void TFBaseInf::sbt_QuitClick()
     close();
 }
 
-// Every way of closing (the button, Esc, the window's frame) asks at most once.
-void TFBaseInf::reject()
+void TFBaseInf::closingSteps()
 {
-    if (m_askOnClose && !m_closing && m_query.isOpen() && m_query.hasPendingChanges())
+    if (m_askOnClose && m_query.isOpen() && m_query.hasPendingChanges())
         askToSave();
-    m_closing = true;
-    TFBaseCom::reject();
-}
-
-void TFBaseInf::closeEvent(QCloseEvent *event)
-{
-    if (m_askOnClose && !m_closing && m_query.isOpen() && m_query.hasPendingChanges())
-        askToSave();
-    m_closing = true;
-    TFBaseCom::closeEvent(event);
 }
 
 QStringList TFBaseInf::unitList(const QString &unitClass)

@@ -65,8 +65,7 @@ protected:
     void openRecord(const QString &selectAll);
 
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    void closingSteps() override;
 
     pk::Dataset m_query;
 
@@ -83,7 +82,6 @@ private:
     QString m_presetValue;
     bool m_saved = false;
     bool m_askOnClose = false;
-    bool m_closing = false;
     QLabel *m_title = nullptr;
     QVBoxLayout *m_body = nullptr;
     QStatusBar *m_status = nullptr;

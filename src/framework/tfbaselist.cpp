@@ -13,7 +13,6 @@
 #include "host/hostservices.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -420,12 +419,8 @@ void TFBaseList::sbt_QuitClick()
     close();
 }
 
-// Every way of closing (the button, Esc, the window's frame) ends here once.
-void TFBaseList::finishClosing()
+void TFBaseList::closingSteps()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
     m_tree->clear();
     try {
         saveLayout();
@@ -435,14 +430,3 @@ void TFBaseList::finishClosing()
     host().sendMessage(QStringLiteral("TFMain"), hostmessage::ChildClosed, tag(), 0);
 }
 
-void TFBaseList::reject()
-{
-    finishClosing();
-    TFBaseCom::reject();
-}
-
-void TFBaseList::closeEvent(QCloseEvent *event)
-{
-    finishClosing();
-    TFBaseCom::closeEvent(event);
-}

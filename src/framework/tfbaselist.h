@@ -77,14 +77,12 @@ protected:
     void deleteCurrentRow();
 
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    // Layouts kept, the main window told (message 1124).
+    void closingSteps() override;
 
     pk::Dataset m_query;
 
 private:
-    // The closing steps: layouts kept, the main window told (message 1124).
-    void finishClosing();
     void saveLayout();
     void loadFindColumns();
     void updateStatus();
@@ -103,7 +101,6 @@ private:
     bool m_findColumnsLoaded = false;
     bool m_layoutApplied = false;
     bool m_opened = false;
-    bool m_closed = false;
     DBGrid *m_grid = nullptr;
     QTreeWidget *m_tree = nullptr;
     FindBar *m_findBar = nullptr;

@@ -8,7 +8,6 @@
 #include "host/hostservices.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -131,7 +130,6 @@ void TFBaseTree::buildTree()
 void TFBaseTree::showEvent(QShowEvent *event)
 {
     TFBaseCom::showEvent(event);
-    m_quitConfirmed = false;
     if (m_opened)
         return;
     m_opened = true;
@@ -318,20 +316,9 @@ void TFBaseTree::sbt_QuitClick()
     close();
 }
 
-void TFBaseTree::reject()
+void TFBaseTree::closingSteps()
 {
-    if (!m_quitConfirmed)
-        confirmPendingChanges();
-    m_quitConfirmed = true;
-    TFBaseCom::reject();
-}
-
-void TFBaseTree::closeEvent(QCloseEvent *event)
-{
-    if (!m_quitConfirmed)
-        confirmPendingChanges();
-    m_quitConfirmed = true;
-    TFBaseCom::closeEvent(event);
+    confirmPendingChanges();
 }
 
 void TFBaseTree::restrictToHeadOffice()

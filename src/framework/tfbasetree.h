@@ -59,8 +59,7 @@ protected:
     void addNode(AddMode mode);
 
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    void closingSteps() override;
 
     pk::Dataset m_table;
 
@@ -78,5 +77,4 @@ private:
     QLabel *m_hint = nullptr;
     CommandBar::Command m_sibling, m_child, m_save, m_delete;
     bool m_opened = false;
-    bool m_quitConfirmed = false;
 };

@@ -5,7 +5,6 @@
 #include "core/database.h"
 #include "host/hostservices.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -90,7 +89,6 @@ TFBaseUnit::TFBaseUnit(QWidget *parent)
 void TFBaseUnit::showEvent(QShowEvent *event)
 {
     TFBaseCom::showEvent(event);
-    m_closing = false;
     if (m_opened)
         return;
     m_opened = true;
@@ -216,18 +214,7 @@ void TFBaseUnit::sbt_QuitClick()
     close();
 }
 
-void TFBaseUnit::reject()
+void TFBaseUnit::closingSteps()
 {
-    if (!m_closing)
-        settlePendingChange();
-    m_closing = true;
-    TFBaseCom::reject();
-}
-
-void TFBaseUnit::closeEvent(QCloseEvent *event)
-{
-    if (!m_closing)
-        settlePendingChange();
-    m_closing = true;
-    TFBaseCom::closeEvent(event);
+    settlePendingChange();
 }

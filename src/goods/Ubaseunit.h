@@ -28,8 +28,7 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    void closingSteps() override;
 
 private:
     void loadClass(const QString &unitClass);
@@ -43,6 +42,5 @@ private:
     FieldPanel *m_panel = nullptr;
     QString m_shownClass;
     bool m_opened = false;
-    bool m_closing = false;
     bool m_settling = false;
 };

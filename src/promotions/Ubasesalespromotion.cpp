@@ -10,7 +10,6 @@
 #include "host/hostservices.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
@@ -396,25 +395,11 @@ void TFBaseSalesPromotion::sbt_QuitClick()
     close();
 }
 
-void TFBaseSalesPromotion::finishClosing()
+void TFBaseSalesPromotion::closingSteps()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
     if (m_batches.isOpen() && m_batches.hasPendingChanges()
         && host().askYesNo(QStringLiteral("数据修改还没有保存，保存吗？"), QStringLiteral("提示"), MessageIcon::Question, this))
         sbt_SaveClick();
     host().sendMessage(QStringLiteral("TFMain"), hostmessage::ChildClosed, tag(), 0);
 }
 
-void TFBaseSalesPromotion::reject()
-{
-    finishClosing();
-    TFBaseCom::reject();
-}
-
-void TFBaseSalesPromotion::closeEvent(QCloseEvent *event)
-{
-    finishClosing();
-    TFBaseCom::closeEvent(event);
-}

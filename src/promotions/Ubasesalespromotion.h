@@ -34,8 +34,8 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    // Unsaved batches asked about, the main window told (message 1124).
+    void closingSteps() override;
 
 private:
     QString currentBatch() const;
@@ -44,7 +44,6 @@ private:
     void applyApproval();
     void perMoneyChanged();
     void writeVouchers();
-    void finishClosing();
 
     pk::Dataset m_batches;
     pk::Dataset m_vouchers;
@@ -52,6 +51,5 @@ private:
     DBGrid *m_voucherGrid = nullptr;
     QToolBar *m_navigator = nullptr;
     bool m_opened = false;
-    bool m_closed = false;
     bool m_settingAmount = false;
 };
