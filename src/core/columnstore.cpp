@@ -128,7 +128,7 @@ std::optional<qint64> ColumnStore::toStoredInteger(const QVariant &value) const
 {
     const int type = value.metaType().id();
     switch (m_kind) {
-    case FieldKind::Money: {
+    case FieldKind::Decimal: {
         const std::optional<Money> money = type == QMetaType::QString // PostgreSQL's NUMERIC, read in place
             ? Money::parse(QStringView(*static_cast<const QString *>(value.constData())))
             : Money::fromVariant(value);
@@ -339,8 +339,8 @@ quint32 ColumnStore::integerEntry(const QVariant &value)
     if ((type == QMetaType::LongLong || type == QMetaType::Int) && m_kind != FieldKind::DateTime) {
         const qint64 raw = type == QMetaType::Int ? *static_cast<const int *>(value.constData())
                                                   : *static_cast<const qlonglong *>(value.constData());
-        v = m_kind == FieldKind::Money ? raw * Money::Scale : m_kind == FieldKind::Bit ? qint64(raw != 0) : raw;
-    } else if (type == QMetaType::Double && m_kind == FieldKind::Money) {
+        v = m_kind == FieldKind::Decimal ? raw * Money::Scale : m_kind == FieldKind::Bit ? qint64(raw != 0) : raw;
+    } else if (type == QMetaType::Double && m_kind == FieldKind::Decimal) {
         v = Money::fromDouble(*static_cast<const double *>(value.constData())).units();
     } else {
         v = toStoredInteger(value);
@@ -423,7 +423,7 @@ QVariant ColumnStore::entryValue(quint32 entry) const
     case FieldKind::Integer: return QVariant(m_ints[entry - 1]);
     case FieldKind::Bit: return QVariant(int(m_ints[entry - 1]));
     case FieldKind::Double: return QVariant(m_doubles[entry - 1]);
-    case FieldKind::Money: return QVariant::fromValue(Money::fromUnits(m_ints[entry - 1]));
+    case FieldKind::Decimal: return QVariant::fromValue(Money::fromUnits(m_ints[entry - 1]));
     case FieldKind::Text: return QVariant(entryText(entry).toString());
     case FieldKind::DateTime: return QVariant(QDateTime::fromMSecsSinceEpoch(m_ints[entry - 1]));
     case FieldKind::Bytes: return QVariant(m_bytes[entry - 1]);
@@ -438,7 +438,7 @@ QVariant ColumnStore::toOutward(const QVariant &stored) const
     switch (m_kind) {
     case FieldKind::Integer: return QVariant(stored.toLongLong());
     case FieldKind::Bit: return QVariant(int(stored.toLongLong()));
-    case FieldKind::Money: return QVariant::fromValue(Money::fromUnits(stored.toLongLong()));
+    case FieldKind::Decimal: return QVariant::fromValue(Money::fromUnits(stored.toLongLong()));
     case FieldKind::DateTime: return QVariant(QDateTime::fromMSecsSinceEpoch(stored.toLongLong()));
     default: return stored;
     }
@@ -465,7 +465,7 @@ double ColumnStore::entryNumber(quint32 entry) const
     case FieldKind::Integer:
     case FieldKind::Bit:
     case FieldKind::DateTime: return double(m_ints[entry - 1]);
-    case FieldKind::Money: return double(m_ints[entry - 1]) / Money::Scale;
+    case FieldKind::Decimal: return double(m_ints[entry - 1]) / Money::Scale;
     case FieldKind::Double: return m_doubles[entry - 1];
     default: return std::numeric_limits<double>::quiet_NaN();
     }

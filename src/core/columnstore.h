@@ -18,7 +18,7 @@ enum class FieldKind {
     Integer,
     Bit,      // 0 or 1, handed out as int
     Double,
-    Money,    // handed out as pk::Money
+    Decimal,  // exact to four places (amounts, quantities, rates), handed out as pk::Money
     Text,
     DateTime, // handed out as QDateTime (local time)
     Bytes,
@@ -73,11 +73,11 @@ public:
     quint32 entryOf(size_t row) const { return m_index.at(row); }
     QVariant entryValue(quint32 entry) const; // entry 0 is NULL
     QStringView entryText(quint32 entry) const;
-    double entryNumber(quint32 entry) const; // Integer, Bit, Double, Money, DateTime (msecs)
+    double entryNumber(quint32 entry) const; // Integer, Bit, Double, Decimal, DateTime (msecs)
 
     // Converts a value to what this column would store, or a null QVariant.
     QVariant normalized(const QVariant &value) const;
-    // The value handed out for a stored one (Money, QDateTime, int for bits ...).
+    // The value handed out for a stored one (pk::Money, QDateTime, int for bits ...).
     QVariant toOutward(const QVariant &stored) const;
     // Only a column that holds nothing but NULLs may change its kind (used while the kind
     // of a computed column is still being guessed from its first value).
@@ -86,7 +86,7 @@ public:
     size_t memoryUsage() const;
 
 private:
-    // The stored form of a value for the integer-backed kinds (Integer, Bit, Money units,
+    // The stored form of a value for the integer-backed kinds (Integer, Bit, Decimal units,
     // DateTime milliseconds) and for Double; nothing when it does not convert.
     std::optional<qint64> toStoredInteger(const QVariant &value) const;
     std::optional<double> toStoredDouble(const QVariant &value) const;
@@ -110,7 +110,7 @@ private:
 
     FieldKind m_kind;
     // Dictionary: entry n (n >= 1) is element n - 1 of the vector of the kind.
-    std::vector<qint64> m_ints;     // Integer, Bit, Money units, DateTime msecs since epoch
+    std::vector<qint64> m_ints;     // Integer, Bit, Decimal units, DateTime msecs since epoch
     std::vector<double> m_doubles;
     QString m_textArena;
     std::vector<quint32> m_textStarts; // entry n spans [starts[n-1], starts[n]) in the arena

@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "sqlitedecimal.h"
+
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -172,6 +174,7 @@ std::unique_ptr<Database> Database::open(const DatabaseUrl &url)
     }
 
     if (url.engine == Engine::SQLite) {
+        sqlite::installDecimalSupport(db);
         database->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         // A large page cache and memory-mapped reads: seeding a store's stock rows touches large indexes.
         database->exec(QStringLiteral("PRAGMA cache_size = -65536"));

@@ -48,9 +48,8 @@ FieldKind kindFromSchema(schema::ColumnType type)
     case schema::ColumnType::Identity:
     case schema::ColumnType::Integer: return FieldKind::Integer;
     case schema::ColumnType::Bit: return FieldKind::Bit;
-    case schema::ColumnType::Money: return FieldKind::Money;
-    case schema::ColumnType::Decimal:
-    case schema::ColumnType::Float: return FieldKind::Double;
+    case schema::ColumnType::Money:
+    case schema::ColumnType::Decimal: return FieldKind::Decimal;
     case schema::ColumnType::DateTime: return FieldKind::DateTime;
     case schema::ColumnType::Blob: return FieldKind::Bytes;
     case schema::ColumnType::Text:

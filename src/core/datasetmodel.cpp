@@ -23,7 +23,7 @@ QString formatValue(const QVariant &value, FieldKind kind, const QString &displa
     if (!displayFormat.isEmpty() && !hasDigitPlaceholder(displayFormat) && kind != FieldKind::Text)
         return displayFormat;
     switch (kind) {
-    case FieldKind::Money: {
+    case FieldKind::Decimal: {
         const Money money = value.value<Money>();
         return displayFormat.isEmpty() ? money.toPlainString() : formatNumber(displayFormat, money);
     }
@@ -158,7 +158,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
             return m_dataset->valueAt(index.row(), field).toInt() != 0 ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::TextAlignmentRole:
-        if (kind == FieldKind::Money || kind == FieldKind::Double || kind == FieldKind::Integer)
+        if (kind == FieldKind::Decimal || kind == FieldKind::Double || kind == FieldKind::Integer)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
@@ -239,7 +239,7 @@ QString DatasetModel::footerText(int column) const
         if (field < 0)
             break;
         const FieldKind kind = m_dataset->fieldKind(field);
-        if (kind == FieldKind::Money) {
+        if (kind == FieldKind::Decimal) {
             Money sum;
             for (int r = 0; r < rowCount(); ++r) {
                 const QVariant v = m_dataset->valueAt(r, field);

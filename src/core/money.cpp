@@ -46,7 +46,12 @@ Money Money::fromDouble(double value)
     return fromUnits(roundHalfAwayFromZero(value * Scale));
 }
 
-std::optional<Money> Money::parse(QStringView text)
+namespace {
+
+// Parses decimal text held as QStringView (typed or from PostgreSQL) or as Latin-1 bytes
+// (SQLite hands stored decimals over as bytes): both index to characters with unicode().
+template <typename Text>
+std::optional<Money> parseDecimal(Text text)
 {
     // The common case, as databases hand amounts over ("-12.3400"): one pass, no rounding.
     {
@@ -62,7 +67,7 @@ std::optional<Money> Money::parse(QStringView text)
             const char16_t c = text[i].unicode();
             if (c >= u'0' && c <= u'9') {
                 if (fractionDigits >= 0)
-                    simple = ++fractionDigits <= Decimals;
+                    simple = ++fractionDigits <= Money::Decimals;
                 else
                     simple = ++integerDigits <= 14;
                 units = units * 10 + (c - u'0');
@@ -73,9 +78,9 @@ std::optional<Money> Money::parse(QStringView text)
             }
         }
         if (simple && integerDigits + std::max(fractionDigits, 0) > 0) {
-            for (int d = std::max(fractionDigits, 0); d < Decimals; ++d)
+            for (int d = std::max(fractionDigits, 0); d < Money::Decimals; ++d)
                 units *= 10;
-            return fromUnits(negative ? -units : units);
+            return Money::fromUnits(negative ? -units : units);
         }
     }
 
@@ -102,12 +107,13 @@ std::optional<Money> Money::parse(QStringView text)
     // Digits and the position of the point among them; no copies are made.
     qsizetype digitCount = 0;
     qsizetype pointPosition = -1;
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
         if (c == u'.') {
             if (pointPosition >= 0)
                 return std::nullopt;
             pointPosition = digitCount;
-        } else if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+        } else if (c >= u'0' && c <= u'9') {
             ++digitCount;
         } else {
             return std::nullopt;
@@ -121,16 +127,17 @@ std::optional<Money> Money::parse(QStringView text)
 
     // Digit i stands for 10^(pointPosition - 1 - i): the units are the digits down to
     // 10^-4, and the digit for 10^-5 decides the rounding.
-    const qsizetype wanted = pointPosition + Decimals;
+    const qsizetype wanted = pointPosition + Money::Decimals;
     qint64 units = 0;
     int roundingDigit = 0;
     qsizetype index = 0;
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
         if (c == u'.')
             continue;
         if (index > wanted)
             break;
-        const int d = c.unicode() - u'0';
+        const int d = c - u'0';
         if (index == wanted) {
             roundingDigit = d;
         } else {
@@ -151,7 +158,19 @@ std::optional<Money> Money::parse(QStringView text)
             return std::nullopt;
         ++units;
     }
-    return fromUnits(negative ? -units : units);
+    return Money::fromUnits(negative ? -units : units);
+}
+
+} // namespace
+
+std::optional<Money> Money::parse(QStringView text)
+{
+    return parseDecimal(text);
+}
+
+std::optional<Money> Money::parse(QLatin1StringView text)
+{
+    return parseDecimal(text);
 }
 
 std::optional<Money> Money::fromVariant(const QVariant &value)

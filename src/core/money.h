@@ -25,6 +25,7 @@ public:
     // Plain decimal text with an optional sign ("12", "-0.5", " 3.14159 "); more than
     // four decimals are rounded. Empty or malformed text, or an amount out of range, gives nothing.
     static std::optional<Money> parse(QStringView text);
+    static std::optional<Money> parse(QLatin1StringView text);
     // Accepts the variants a database driver hands back: integers, doubles, decimal text, Money.
     static std::optional<Money> fromVariant(const QVariant &value);
 

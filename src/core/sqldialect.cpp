@@ -1,6 +1,7 @@
 #include "sqldialect.h"
 
 #include "money.h"
+#include "sqlitedecimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -31,6 +32,8 @@ QVariant commonBindValue(const QVariant &value)
 
 class SqliteDialect final : public SqlDialect
 {
+    static QString decimalText() { return QStringLiteral("TEXT COLLATE ") + QLatin1StringView(sqlite::DecimalCollation); }
+
 public:
     Engine engine() const override { return Engine::SQLite; }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
@@ -38,9 +41,12 @@ public:
 
     QString identityColumn() const override { return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); }
     QString booleanType() const override { return QStringLiteral("INTEGER"); }
-    QString moneyType() const override { return QStringLiteral("NUMERIC(19,4)"); }
-    QString decimalType() const override { return QStringLiteral("NUMERIC(18,4)"); }
-    QString floatType() const override { return QStringLiteral("REAL"); }
+    // SQLite has no exact decimal type: its NUMERIC keeps binary reals, whose sums drift and
+    // whose differences do not come back to zero. Decimals are kept as their text instead,
+    // compared through the DECIMAL collation and summed by the exact sum() that every
+    // connection installs (see sqlitedecimal.h).
+    QString moneyType() const override { return decimalText(); }
+    QString decimalType() const override { return decimalText(); }
     QString dateTimeType() const override { return QStringLiteral("DATETIME"); }
     QString blobType() const override { return QStringLiteral("BLOB"); }
     QString textType(int size) const override
@@ -78,7 +84,7 @@ public:
     QVariant toBindValue(const QVariant &value) const override
     {
         if (value.metaType() == QMetaType::fromType<Money>())
-            return value.value<Money>().toDouble();
+            return value.value<Money>().toPlainString();
         return commonBindValue(value);
     }
 };
@@ -94,7 +100,6 @@ public:
     QString booleanType() const override { return QStringLiteral("SMALLINT"); }
     QString moneyType() const override { return QStringLiteral("NUMERIC(19,4)"); }
     QString decimalType() const override { return QStringLiteral("NUMERIC(18,4)"); }
-    QString floatType() const override { return QStringLiteral("DOUBLE PRECISION"); }
     QString dateTimeType() const override { return QStringLiteral("TIMESTAMP(0)"); }
     QString blobType() const override { return QStringLiteral("BYTEA"); }
     QString textType(int size) const override

@@ -27,12 +27,12 @@ public:
     virtual QString quoteIdentifier(const QString &name) const = 0;
     static bool isPlainIdentifier(QStringView name);
 
-    // Column types of the schema.
+    // Column types of the schema. Amounts, quantities and rates are exact decimals with
+    // four places (see decimalType).
     virtual QString identityColumn() const = 0;
     virtual QString booleanType() const = 0;
     virtual QString moneyType() const = 0;
     virtual QString decimalType() const = 0;
-    virtual QString floatType() const = 0;
     virtual QString dateTimeType() const = 0;
     virtual QString blobType() const = 0;
     virtual QString textType(int size) const = 0;
@@ -60,7 +60,7 @@ public:
     QString upsert(const QString &table, const QStringList &keyColumns, const QStringList &columns,
                    const QStringList &updateColumns) const;
 
-    // The value the driver should receive for a bound parameter: money, booleans and
+    // The value the driver should receive for a bound parameter: decimals, booleans and
     // timestamps are given in the form that this engine stores exactly.
     virtual QVariant toBindValue(const QVariant &value) const = 0;
 };

@@ -42,7 +42,7 @@ bool PartnerBook::hasOpenAmounts(int autId) const
 {
     QStringList open;
     for (const QString &column : m_kind.deleteGuards)
-        open << QStringLiteral("COALESCE(%1, 0) <> 0").arg(m_db.quote(column));
+        open << QStringLiteral("%1 <> 0").arg(m_db.quote(column)); // NULL: nothing open
     // The amount tests are grouped so that they apply to this row only.
     return m_db.exists(QStringLiteral("SELECT Aut_ID FROM %1 WHERE Aut_ID = ? AND (%2)").arg(m_db.quote(m_kind.table), open.join(QStringLiteral(" OR "))),
                        {autId});

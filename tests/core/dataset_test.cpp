@@ -61,7 +61,7 @@ TEST_F(DatasetTest, FieldsAreFoundWithoutRegardToCaseAndTypedFromTheSchema)
     ASSERT_EQ(banks.rowCount(), 4);
     EXPECT_EQ(banks.fieldIndex(u"b_name"), banks.fieldIndex(u"B_NAME"));
     EXPECT_EQ(banks.fieldName(banks.fieldIndex(u"b_name")), QStringLiteral("B_Name"));
-    EXPECT_EQ(banks.fieldKind(banks.fieldIndex(u"MoneySum")), FieldKind::Money);
+    EXPECT_EQ(banks.fieldKind(banks.fieldIndex(u"MoneySum")), FieldKind::Decimal);
     EXPECT_EQ(banks.fieldSize(banks.fieldIndex(u"B_Name")), 20);
     EXPECT_EQ(banks.currentRow(), 0);
     EXPECT_EQ(banks.value(u"B_ID").toString(), QStringLiteral("001"));

@@ -29,8 +29,7 @@ TableBuilder &TableBuilder::add(const QString &name, ColumnType type, int size)
     column.type = type;
     column.size = size;
     column.since = m_table.since;
-    if (type == ColumnType::Bit || type == ColumnType::Money || type == ColumnType::Decimal
-        || type == ColumnType::Float || type == ColumnType::Integer)
+    if (type == ColumnType::Bit || type == ColumnType::Money || type == ColumnType::Decimal || type == ColumnType::Integer)
         column.defaultValue = 0;
     m_table.columns << column;
     return *this;
@@ -54,7 +53,6 @@ TableBuilder &TableBuilder::integer(const QString &name) { return add(name, Colu
 TableBuilder &TableBuilder::bit(const QString &name) { return add(name, ColumnType::Bit); }
 TableBuilder &TableBuilder::money(const QString &name) { return add(name, ColumnType::Money); }
 TableBuilder &TableBuilder::decimal(const QString &name) { return add(name, ColumnType::Decimal); }
-TableBuilder &TableBuilder::floating(const QString &name) { return add(name, ColumnType::Float); }
 TableBuilder &TableBuilder::dateTime(const QString &name) { return add(name, ColumnType::DateTime); }
 TableBuilder &TableBuilder::blob(const QString &name) { return add(name, ColumnType::Blob); }
 TableBuilder &TableBuilder::code(const QString &name, int size) { return text(name, size).required().unique(); }
@@ -117,6 +115,7 @@ const Schema &Schema::instance()
         declareStockTables(s);
         declareHostTables(s);
         declareInitialData(s);
+        declareUpgrades(s);
         return s;
     }();
     return schema;
@@ -162,6 +161,21 @@ void Schema::addStep(int version, MigrationStep step)
     m_steps.append({version, std::move(step)});
 }
 
+void Schema::addConversion(int version, MigrationStep step)
+{
+    m_conversions.append({version, std::move(step)});
+}
+
+const QList<MigrationStep> Schema::conversionsOf(int version) const
+{
+    QList<MigrationStep> steps;
+    for (const auto &[v, step] : m_conversions) {
+        if (v == version)
+            steps << step;
+    }
+    return steps;
+}
+
 const QList<MigrationStep> Schema::stepsOf(int version) const
 {
     QList<MigrationStep> steps;
@@ -194,7 +208,6 @@ QString typeName(const Column &column, const SqlDialect &dialect)
     case ColumnType::Bit: return dialect.booleanType();
     case ColumnType::Money: return dialect.moneyType();
     case ColumnType::Decimal: return dialect.decimalType();
-    case ColumnType::Float: return dialect.floatType();
     case ColumnType::DateTime: return dialect.dateTimeType();
     case ColumnType::Blob: return dialect.blobType();
     }
@@ -236,11 +249,12 @@ QString Schema::columnDefinition(const Column &column, const SqlDialect &dialect
     return sql;
 }
 
-QStringList Schema::createStatements(const Table &table, const SqlDialect &dialect) const
+QStringList Schema::createStatements(const Table &table, const SqlDialect &dialect, int version) const
 {
+    const int atVersion = std::max(version, table.since);
     QStringList parts;
     for (const Column &c : table.columns) {
-        if (c.since <= table.since)
+        if (c.since <= atVersion)
             parts << columnDefinition(c, dialect);
     }
     for (const QStringList &u : table.uniques)

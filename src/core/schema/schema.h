@@ -22,9 +22,8 @@ enum class ColumnType {
     Text,     // text with a maximum length in characters
     Memo,     // text without a limit
     Bit,      // 0 or 1
-    Money,    // exact to four decimals
-    Decimal,  // rates and factors, four decimals
-    Float,    // quantities
+    Money,    // amounts, exact to four decimals
+    Decimal,  // quantities, rates and factors, exact to four decimals
     DateTime,
     Blob,
 };
@@ -79,7 +78,6 @@ public:
     TableBuilder &bit(const QString &name);
     TableBuilder &money(const QString &name);
     TableBuilder &decimal(const QString &name);
-    TableBuilder &floating(const QString &name);
     TableBuilder &dateTime(const QString &name);
     TableBuilder &blob(const QString &name);
     // A business code: required text, unique in its table.
@@ -120,22 +118,28 @@ public:
     // it to know the type of a column whose table they do not name.
     const Column *anyColumn(QStringView columnName) const;
 
-    // Statements that create a table with its keys, references and indexes.
-    QStringList createStatements(const Table &table, const SqlDialect &dialect) const;
+    // Statements that create a table with its keys, references and indexes, with the
+    // columns it had at `version` (by default the version that introduced the table).
+    QStringList createStatements(const Table &table, const SqlDialect &dialect, int version = 0) const;
     QString columnDefinition(const Column &column, const SqlDialect &dialect) const;
     // Statements that bring a database from `version - 1` to `version` (tables and columns only).
     QStringList upgradeStatements(int version, const SqlDialect &dialect) const;
     const QList<MigrationStep> stepsOf(int version) const;
+    // Steps that convert the data of a database made by an older version (a new database
+    // is made with every table as it is now, and needs none of them).
+    const QList<MigrationStep> conversionsOf(int version) const;
 
     // Declaration interface, used while the schema is being built.
     TableBuilder define(const QString &name, int since = 1);
     void addStep(int version, MigrationStep step);
+    void addConversion(int version, MigrationStep step);
     void setVersion(int version) { m_version = version; }
 
 private:
     int m_version = 1;
     std::vector<std::unique_ptr<Table>> m_tables; // stable addresses for the builders
     QList<std::pair<int, MigrationStep>> m_steps;
+    QList<std::pair<int, MigrationStep>> m_conversions;
 };
 
 // Declarations, one function per group of tables.
@@ -145,5 +149,6 @@ void declareGoodsTables(Schema &schema);
 void declareStockTables(Schema &schema);
 void declareHostTables(Schema &schema);
 void declareInitialData(Schema &schema);
+void declareUpgrades(Schema &schema);
 
 } // namespace pk::schema

@@ -167,7 +167,7 @@ void declareGoodsTables(Schema &schema)
         .text(QStringLiteral("G_ID"), 20).required()
         .references(QStringLiteral("B_Goods"), QStringLiteral("G_ID"), RefAction::Cascade)
         .text(QStringLiteral("C_G_ID"), 20).required().references(QStringLiteral("B_Goods"), QStringLiteral("G_ID"))
-        .floating(QStringLiteral("C_Num")).defaultsTo(1)
+        .decimal(QStringLiteral("C_Num")).defaultsTo(1)
         .text(QStringLiteral("Remark"), 50);
 }
 

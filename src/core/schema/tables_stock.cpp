@@ -14,7 +14,7 @@ void declareStockTables(Schema &schema)
         .references(QStringLiteral("B_Store"), QStringLiteral("StoreID"), RefAction::Cascade)
         .text(QStringLiteral("G_ID"), 20).required()
         .references(QStringLiteral("B_Goods"), QStringLiteral("G_ID"), RefAction::Cascade)
-        .floating(QStringLiteral("Init_Sum"))
+        .decimal(QStringLiteral("Init_Sum"))
         .money(QStringLiteral("Price"))
         .uniqueTogether({QStringLiteral("StoreID"), QStringLiteral("G_ID")});
 
@@ -24,10 +24,10 @@ void declareStockTables(Schema &schema)
         .references(QStringLiteral("B_Store"), QStringLiteral("StoreID"), RefAction::Cascade)
         .text(QStringLiteral("G_ID"), 20).required()
         .references(QStringLiteral("B_Goods"), QStringLiteral("G_ID"), RefAction::Cascade)
-        .floating(QStringLiteral("S_Sum"))
+        .decimal(QStringLiteral("S_Sum"))
         .money(QStringLiteral("Price"));
     for (int i = 1; i <= 5; ++i)
-        stock.floating(QStringLiteral("cal%1sum").arg(i));
+        stock.decimal(QStringLiteral("cal%1sum").arg(i));
     stock.uniqueTogether({QStringLiteral("StoreID"), QStringLiteral("G_ID")});
 
     // Month-end closes: any row freezes the opening stock.
