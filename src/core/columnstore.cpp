@@ -1,6 +1,11 @@
 #include "columnstore.h"
 
+#include "rowreader.h"
+
 #include <QHash>
+#include <QStringDecoder>
+
+#include <charconv>
 
 #include <cmath>
 #include <cstring>
@@ -304,12 +309,8 @@ void ColumnStore::probeCardinality()
     }
 }
 
-quint32 ColumnStore::textEntry(const QVariant &value)
+quint32 ColumnStore::textEntry(QStringView text)
 {
-    // Read the string in place: this runs for every cell of a large result.
-    const bool isString = value.metaType().id() == QMetaType::QString;
-    const QString copy = isString ? QString() : value.toString();
-    const QStringView text = isString ? QStringView(*static_cast<const QString *>(value.constData())) : QStringView(copy);
     if (!m_deduplicating)
         return addText(text);
     // Low-cardinality text (units, states) often repeats the previous row.
@@ -318,76 +319,183 @@ quint32 ColumnStore::textEntry(const QVariant &value)
     return intern(qHash(text), [&](quint32 e) { return entryText(e) == text; }, [&] { return addText(text); });
 }
 
-quint32 ColumnStore::doubleEntry(const QVariant &value)
+quint32 ColumnStore::doubleEntry(double value)
 {
-    const std::optional<double> d = value.metaType().id() == QMetaType::Double
-        ? std::optional(*static_cast<const double *>(value.constData()))
-        : toStoredDouble(value);
-    if (!d)
-        return 0;
-    if (m_lastEntry != 0 && m_doubles[m_lastEntry - 1] == *d)
+    if (m_lastEntry != 0 && m_doubles[m_lastEntry - 1] == value)
         return m_lastEntry;
-    return m_deduplicating ? intern(qHash(*d), [&](quint32 e) { return m_doubles[e - 1] == *d; }, [&] { return addDouble(*d); })
-                           : addDouble(*d);
+    return m_deduplicating ? intern(qHash(value), [&](quint32 e) { return m_doubles[e - 1] == value; }, [&] { return addDouble(value); })
+                           : addDouble(value);
 }
 
-quint32 ColumnStore::integerEntry(const QVariant &value)
+quint32 ColumnStore::integerEntry(qint64 value)
 {
-    std::optional<qint64> v;
-    // The common cases, read without the generic conversion machinery.
-    const int type = value.metaType().id();
-    if ((type == QMetaType::LongLong || type == QMetaType::Int) && m_kind != FieldKind::DateTime) {
-        const qint64 raw = type == QMetaType::Int ? *static_cast<const int *>(value.constData())
-                                                  : *static_cast<const qlonglong *>(value.constData());
-        v = m_kind == FieldKind::Decimal ? raw * Money::Scale : m_kind == FieldKind::Bit ? qint64(raw != 0) : raw;
-    } else if (type == QMetaType::Double && m_kind == FieldKind::Decimal) {
-        v = Money::fromDouble(*static_cast<const double *>(value.constData())).units();
-    } else {
-        v = toStoredInteger(value);
-    }
-    if (!v)
-        return 0;
-    if (m_lastEntry != 0 && m_ints[m_lastEntry - 1] == *v)
+    if (m_lastEntry != 0 && m_ints[m_lastEntry - 1] == value)
         return m_lastEntry;
-    return m_deduplicating ? intern(qHash(*v), [&](quint32 e) { return m_ints[e - 1] == *v; }, [&] { return addInteger(*v); })
-                           : addInteger(*v);
+    return m_deduplicating ? intern(qHash(value), [&](quint32 e) { return m_ints[e - 1] == value; }, [&] { return addInteger(value); })
+                           : addInteger(value);
 }
 
-template <typename EntryOf>
-void ColumnStore::appendEach(const QVariant *values, qsizetype stride, qsizetype count, EntryOf entryOf)
+namespace {
+
+std::optional<qint64> parseInteger(const char *begin, const char *end)
 {
-    for (qsizetype i = 0; i < count; ++i) {
-        const QVariant &value = values[i * stride];
-        const quint32 entry = value.isNull() ? 0 : entryOf(value);
-        m_index.push_back(entry);
-        if (entry != 0)
-            m_lastEntry = entry;
-        probeCardinality();
+    qint64 value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    return error == std::errc() && stop == end ? std::optional(value) : std::nullopt;
+}
+
+std::optional<double> parseDouble(const char *begin, const char *end)
+{
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    return error == std::errc() && stop == end ? std::optional(value) : std::nullopt;
+}
+
+// "2026-12-12", "2026-12-12 09:00:00" or with a "T" and fractions of a second, as the
+// engines write timestamps; local time.
+std::optional<qint64> parseTimestamp(const char *text, int size)
+{
+    auto number = [text](int from, int digits) {
+        int n = 0;
+        for (int i = from; i < from + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            n = n * 10 + (text[i] - '0');
+        }
+        return n;
+    };
+    if (size < 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    QTime time(0, 0);
+    if (size >= 19 && (text[10] == ' ' || text[10] == 'T') && text[13] == ':' && text[16] == ':') {
+        int msecs = 0;
+        if (size > 20 && text[19] == '.')
+            msecs = number(20, std::min(3, size - 20)) * (size - 20 >= 3 ? 1 : size - 20 == 2 ? 10 : 100);
+        time = QTime(number(11, 2), number(14, 2), number(17, 2), std::max(0, msecs));
     }
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time).toMSecsSinceEpoch();
 }
 
-void ColumnStore::appendLoaded(const QVariant *values, qsizetype stride, qsizetype count)
+} // namespace
+
+QStringView ColumnStore::textOf(const Cell &cell)
 {
-    // One decision per column and batch, then a tight loop of the same kind of work.
-    switch (m_kind) {
-    case FieldKind::Text:
-        appendEach(values, stride, count, [this](const QVariant &v) { return textEntry(v); });
-        break;
-    case FieldKind::Double:
-        appendEach(values, stride, count, [this](const QVariant &v) { return doubleEntry(v); });
-        break;
-    case FieldKind::Bytes:
-        appendEach(values, stride, count, [this](const QVariant &v) { return addEntry(v.toByteArray()); });
-        break;
+    switch (cell.type) {
+    case Cell::Type::Integer:
+        m_decoded = QString::number(cell.integer);
+        return m_decoded;
+    case Cell::Type::Real:
+        m_decoded = QString::number(cell.real, 'g', 15);
+        return m_decoded;
     default:
-        appendEach(values, stride, count, [this](const QVariant &v) { return integerEntry(v); });
         break;
     }
+    // ASCII, the common case for codes, widens in place; anything else goes through the decoder.
+    m_decoded.resize(cell.size);
+    QChar *out = m_decoded.data();
+    const auto *bytes = reinterpret_cast<const unsigned char *>(cell.data);
+    int i = 0;
+    for (; i < cell.size && bytes[i] < 0x80; ++i)
+        out[i] = QChar(bytes[i]);
+    if (i < cell.size) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QChar *end = decoder.appendToBuffer(out + i, QByteArrayView(cell.data + i, cell.size - i));
+        m_decoded.truncate(end - m_decoded.constData());
+    }
+    return m_decoded;
+}
+
+std::optional<double> ColumnStore::doubleOf(const Cell &cell) const
+{
+    switch (cell.type) {
+    case Cell::Type::Integer: return double(cell.integer);
+    case Cell::Type::Real: return cell.real;
+    case Cell::Type::Text: return parseDouble(cell.data, cell.data + cell.size);
+    default: return std::nullopt;
+    }
+}
+
+std::optional<qint64> ColumnStore::integerOf(const Cell &cell)
+{
+    if (m_kind == FieldKind::DateTime) {
+        if (cell.type != Cell::Type::Text)
+            return std::nullopt;
+        const QByteArrayView text(cell.data, cell.size);
+        if (text != m_lastDateText) {
+            const std::optional<qint64> msecs = parseTimestamp(cell.data, cell.size);
+            if (!msecs)
+                return std::nullopt;
+            m_lastDateText = text.toByteArray();
+            m_lastDateMSecs = *msecs;
+        }
+        return m_lastDateMSecs;
+    }
+    if (m_kind == FieldKind::Decimal) {
+        switch (cell.type) {
+        case Cell::Type::Integer: return cell.integer * Money::Scale;
+        case Cell::Type::Real: return Money::fromDouble(cell.real).units();
+        case Cell::Type::Text: {
+            const std::optional<Money> decimal = Money::parse(QLatin1StringView(cell.data, cell.size));
+            return decimal ? std::optional(decimal->units()) : std::nullopt;
+        }
+        default: return std::nullopt;
+        }
+    }
+    std::optional<qint64> value;
+    switch (cell.type) {
+    case Cell::Type::Integer: value = cell.integer; break;
+    case Cell::Type::Real: value = qint64(std::llround(cell.real)); break;
+    case Cell::Type::Text:
+        value = parseInteger(cell.data, cell.data + cell.size);
+        if (!value) {
+            if (const std::optional<double> d = parseDouble(cell.data, cell.data + cell.size))
+                value = qint64(std::llround(*d));
+        }
+        break;
+    default: break;
+    }
+    if (value && m_kind == FieldKind::Bit)
+        *value = *value != 0;
+    return value;
+}
+
+void ColumnStore::appendLoaded(const Cell &cell)
+{
+    quint32 entry = 0;
+    if (cell.type != Cell::Type::Null) {
+        switch (m_kind) {
+        case FieldKind::Text:
+            entry = textEntry(textOf(cell));
+            break;
+        case FieldKind::Bytes:
+            m_bytes.push_back(cell.type == Cell::Type::Bytes || cell.type == Cell::Type::Text ? QByteArray(cell.data, cell.size)
+                                                                                               : QByteArray());
+            entry = quint32(m_bytes.size());
+            break;
+        case FieldKind::Double:
+            if (const std::optional<double> d = doubleOf(cell))
+                entry = doubleEntry(*d);
+            break;
+        default:
+            if (const std::optional<qint64> v = integerOf(cell))
+                entry = integerEntry(*v);
+            break;
+        }
+    }
+    m_index.push_back(entry);
+    if (entry != 0)
+        m_lastEntry = entry;
+    probeCardinality();
 }
 
 void ColumnStore::finishLoading()
 {
     m_deduplicating = false;
+    m_decoded = QString();
+    m_lastDateText = QByteArray();
     m_index.shrinkToFit();
     std::vector<quint32>().swap(m_slots);
     m_textArena.squeeze();

@@ -13,6 +13,8 @@
 
 namespace pk {
 
+struct Cell;
+
 // How a result-set column keeps and hands out its values.
 enum class FieldKind {
     Integer,
@@ -59,9 +61,8 @@ public:
     size_t rowCount() const { return m_index.size(); }
     size_t entryCount() const;
 
-    // Appends rows while loading: `count` values `stride` apart, converted to the column's kind.
-    void appendLoaded(const QVariant *values, qsizetype stride, qsizetype count);
-    void appendLoaded(const QVariant &value) { appendLoaded(&value, 1, 1); }
+    // Appends a row while loading, converting the engine's value to the column's kind.
+    void appendLoaded(const Cell &cell);
     // Ends loading: the look-up table used to find duplicates is released.
     void finishLoading();
     // Appends or changes a row after loading (no duplicate search).
@@ -102,11 +103,13 @@ private:
     bool entryEquals(quint32 entry, const QVariant &stored) const;
     void rehash(size_t slotCount);
     void probeCardinality();
-    quint32 textEntry(const QVariant &value);
-    quint32 doubleEntry(const QVariant &value);
-    quint32 integerEntry(const QVariant &value);
-    template <typename EntryOf>
-    void appendEach(const QVariant *values, qsizetype stride, qsizetype count, EntryOf entryOf);
+    quint32 textEntry(QStringView text);
+    quint32 doubleEntry(double value);
+    quint32 integerEntry(qint64 value);
+    // A loaded cell in the column's stored form; nothing for a value of no use to the kind.
+    std::optional<qint64> integerOf(const Cell &cell);
+    std::optional<double> doubleOf(const Cell &cell) const;
+    QStringView textOf(const Cell &cell);
 
     FieldKind m_kind;
     // Dictionary: entry n (n >= 1) is element n - 1 of the vector of the kind.
@@ -122,6 +125,10 @@ private:
     quint32 m_lastEntry = 0; // entry of the previous row: runs of equal values skip the table
     size_t m_slotsUsed = 0;
     bool m_deduplicating = true;
+
+    QString m_decoded;           // a loaded text cell, decoded from UTF-8
+    QByteArray m_lastDateText;   // the date and time read last, and its milliseconds:
+    qint64 m_lastDateMSecs = 0;  // dates repeat, and their conversion is costly
 };
 
 } // namespace pk

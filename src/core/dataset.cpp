@@ -1,12 +1,12 @@
 #include "dataset.h"
 
 #include "database.h"
+#include "rowreader.h"
 #include "schema/schema.h"
 #include "transaction.h"
 
 #include <QCollator>
 #include <QLocale>
-#include <QSqlField>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -16,31 +16,6 @@
 namespace pk {
 
 namespace {
-
-// Without a schema type, a column's kind comes from what the driver says about it.
-std::optional<FieldKind> kindFromMetaType(QMetaType type)
-{
-    switch (type.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-        return FieldKind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldKind::Double;
-    case QMetaType::Bool:
-        return FieldKind::Bit;
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        return FieldKind::DateTime;
-    case QMetaType::QByteArray:
-        return FieldKind::Bytes;
-    default:
-        return std::nullopt;
-    }
-}
 
 FieldKind kindFromSchema(schema::ColumnType type)
 {
@@ -95,21 +70,10 @@ void Dataset::setUpdateTable(const QString &table, const QStringList &keyFields)
 void Dataset::open(const QString &sql, const QVariantList &params)
 {
     close();
-    QSqlQuery query = m_db.exec(sql, params);
+    std::unique_ptr<RowReader> rows = RowReader::run(m_db, sql, params);
     m_sql = sql;
     m_params = params;
-    m_namedParams.clear();
-    load(query);
-}
-
-void Dataset::open(const QString &sql, const QVariantMap &params)
-{
-    close();
-    QSqlQuery query = m_db.exec(sql, params);
-    m_sql = sql;
-    m_params.clear();
-    m_namedParams = params;
-    load(query);
+    load(*rows);
 }
 
 void Dataset::requery()
@@ -117,11 +81,7 @@ void Dataset::requery()
     requireOpen();
     const QString sort = m_sortSpec;
     const std::optional<RowFilter> filter = m_filter;
-    const QString sql = m_sql;
-    if (m_namedParams.isEmpty())
-        open(sql, QVariantList(m_params));
-    else
-        open(sql, QVariantMap(m_namedParams));
+    open(QString(m_sql), QVariantList(m_params));
     m_filter = filter;
     m_sortSpec = sort;
     if (m_filter || !m_sortSpec.isEmpty())
@@ -152,63 +112,51 @@ void Dataset::close()
     }
 }
 
-void Dataset::load(QSqlQuery &query)
+void Dataset::load(RowReader &rows)
 {
     const schema::Schema &schema = schema::Schema::instance();
     const schema::Table *baseTable = m_updateTable.isEmpty() ? nullptr : schema.table(m_updateTable);
-    const QSqlRecord record = query.record();
+    const int fieldCount = rows.columnCount();
 
-    for (int i = 0; i < record.count(); ++i) {
-        const QString driverName = record.fieldName(i);
-        const schema::Column *column = baseTable ? baseTable->column(driverName) : nullptr;
+    for (int i = 0; i < fieldCount; ++i) {
+        const QString engineName = rows.columnName(i);
+        const schema::Column *column = baseTable ? baseTable->column(engineName) : nullptr;
         if (!column)
-            column = schema.anyColumn(driverName);
+            column = schema.anyColumn(engineName);
 
         FieldInfo info;
-        info.name = column ? column->name : driverName;
+        info.name = column ? column->name : engineName;
         FieldKind kind = FieldKind::Text;
         if (column) {
             kind = kindFromSchema(column->type);
             info.size = column->type == schema::ColumnType::Text ? column->size : 0;
-        } else if (const std::optional<FieldKind> fromDriver = kindFromMetaType(record.field(i).metaType())) {
-            // PostgreSQL reports the real type. SQLite reports a computed column by the storage
-            // class of its first value, so an integer there may be followed by reals.
-            kind = m_db.engine() == Engine::SQLite && *fromDriver == FieldKind::Integer ? FieldKind::Double : *fromDriver;
+        } else if (const std::optional<FieldKind> fromEngine = rows.columnKind(i)) {
+            kind = *fromEngine;
         } else {
-            info.kindGuessed = true; // no type at all (a NULL first value): decide on the first value
+            info.kindGuessed = true; // an SQLite expression: decided by its first value
         }
         m_fieldByLowerName.insert(info.name.toLower(), i);
         m_fields.push_back(info);
         m_columns.push_back(std::make_unique<ColumnStore>(kind));
     }
 
-    // Rows are read into a small buffer and stored column by column: each column's
-    // state then stays in cache for a whole batch, which makes loading markedly faster.
-    const int fieldCount = int(m_fields.size());
-    constexpr int BatchRows = 128;
-    std::vector<QVariant> batch(size_t(BatchRows) * size_t(fieldCount));
-    int filled = 0;
-    auto store = [&] {
-        for (int f = 0; f < fieldCount; ++f)
-            m_columns[size_t(f)]->appendLoaded(batch.data() + f, fieldCount, filled);
-        m_status.insert(m_status.end(), size_t(filled), RowStatus::Unmodified);
-        filled = 0;
-    };
-    while (query.next()) {
-        QVariant *row = batch.data() + size_t(filled) * size_t(fieldCount);
+    size_t rowCount = 0;
+    while (rows.next()) {
         for (int f = 0; f < fieldCount; ++f) {
-            row[f] = query.value(f);
-            if (m_fields[size_t(f)].kindGuessed && !row[f].isNull()) {
-                // Numbers of an untyped expression may mix integers and reals: keep them as reals.
-                const std::optional<FieldKind> kind = kindFromMetaType(row[f].metaType());
-                m_columns[size_t(f)]->retype(kind == FieldKind::Integer ? FieldKind::Double : kind.value_or(FieldKind::Text));
+            const Cell cell = rows.cell(f);
+            if (m_fields[size_t(f)].kindGuessed && cell.type != Cell::Type::Null) {
+                // The numbers of an expression may mix integers and fractions; they are sums,
+                // differences and products of the schema's exact decimals, and stay exact.
+                m_columns[size_t(f)]->retype(cell.type == Cell::Type::Text    ? FieldKind::Text
+                                                 : cell.type == Cell::Type::Bytes ? FieldKind::Bytes
+                                                                                  : FieldKind::Decimal);
                 m_fields[size_t(f)].kindGuessed = false;
             }
+            m_columns[size_t(f)]->appendLoaded(cell);
         }
-        if (++filled == BatchRows)
-            store();
+        ++rowCount;
     }
-    store();
+    m_status.assign(rowCount, RowStatus::Unmodified);
     for (auto &column : m_columns)
         column->finishLoading();
 

@@ -16,6 +16,7 @@
 namespace pk {
 
 class Database;
+class RowReader;
 
 // One condition of a client-side filter. Text matches ignore case, as the server's
 // LIKE does; the value is matched literally (no wildcards).
@@ -60,10 +61,9 @@ public:
 
     Database &database() const { return m_db; }
 
-    // Reads all rows of a statement (values bound to its "?" or ":name" parameters).
+    // Reads all rows of a statement (values bound to its "?" parameters).
     // Throws DbError; the dataset is then closed.
     void open(const QString &sql, const QVariantList &params = {});
-    void open(const QString &sql, const QVariantMap &params);
     // Runs the last statement again; changes not yet written are dropped.
     void requery();
     void close();
@@ -168,7 +168,7 @@ private:
     };
     enum class RowStatus : quint8 { Unmodified, Modified, Inserted, Deleted, Discarded };
 
-    void load(QSqlQuery &query);
+    void load(RowReader &rows);
     void resetView(bool keepCurrentRow);
     void setState(State state);
     void checkBrowseMode();
@@ -189,7 +189,6 @@ private:
     Database &m_db;
     QString m_sql;
     QVariantList m_params;
-    QVariantMap m_namedParams;
     QString m_updateTable;
     QStringList m_keyFields;
 

@@ -72,12 +72,12 @@ TEST_F(DatasetTest, FieldsAreFoundWithoutRegardToCaseAndTypedFromTheSchema)
     EXPECT_FALSE(banks.next());
     EXPECT_TRUE(banks.atLast());
 
-    // Computed columns of a join take their type from their values.
+    // Computed numbers of a join are exact decimals on either engine.
     Dataset joined(db());
     joined.open(QStringLiteral("SELECT W.W_ID, W.WRate * 2 AS Twice, B.B_Name AS AccountName "
                                "FROM B_KuanWay W LEFT JOIN B_Bank B ON W.B_ID = B.B_ID ORDER BY W.W_ID"));
-    EXPECT_EQ(joined.fieldKind(joined.fieldIndex(u"Twice")), FieldKind::Double);
-    EXPECT_DOUBLE_EQ(joined.value(u"twice").toDouble(), 2.0);
+    EXPECT_EQ(joined.fieldKind(joined.fieldIndex(u"Twice")), FieldKind::Decimal);
+    EXPECT_EQ(joined.value(u"twice").value<Money>(), *Money::parse(u"2"));
     EXPECT_EQ(joined.value(u"AccountName").toString(), QStringLiteral("现金"));
 }
 
