@@ -1,9 +1,11 @@
 #include "pinyin.h"
 
+#include "pinyintable.h"
+
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
 
 namespace pk {
 
@@ -63,13 +65,41 @@ private:
     iconv_t m_handle;
 };
 
-char16_t initialOf(int gbCode)
+char16_t firstLevelInitial(int gbCode)
 {
     for (const InitialRange &range : Ranges) {
         if (gbCode >= range.from && gbCode < range.to)
             return range.initial;
     }
     return 0;
+}
+
+char16_t unihanInitial(char32_t codePoint)
+{
+    const std::span<const pinyintable::Segment> segments = pinyintable::segments();
+    const auto after = std::upper_bound(segments.begin(), segments.end(), codePoint,
+                                        [](char32_t c, const pinyintable::Segment &segment) { return c < segment.first; });
+    if (after == segments.begin())
+        return 0;
+    const pinyintable::Segment &segment = *std::prev(after);
+    const char32_t offset = codePoint - segment.first;
+    if (offset >= segment.initials.size() || segment.initials[offset] == pinyintable::NoReading)
+        return 0;
+    return char16_t(segment.initials[offset]);
+}
+
+// The GB2312 ranges answer first: initials stored before the Unihan table was used must
+// not change, and for a few first-level polyphones (长, 曾, 厦 ...) the ranges and the
+// first Unihan reading disagree.
+char16_t initialOf(char32_t codePoint, Gb2312Encoder &encoder)
+{
+    if (!QChar::requiresSurrogates(codePoint)) {
+        if (const int code = encoder.code(QChar(char16_t(codePoint)))) {
+            if (const char16_t initial = firstLevelInitial(code))
+                return initial;
+        }
+    }
+    return unihanInitial(codePoint);
 }
 
 } // namespace
@@ -79,10 +109,17 @@ QString pinyinInitials(const QString &text)
     thread_local Gb2312Encoder encoder;
     QString result;
     result.reserve(text.size());
-    for (QChar c : text) {
-        const int code = encoder.code(c);
-        const char16_t initial = code ? initialOf(code) : 0;
-        result += initial ? QChar(initial) : c;
+    for (qsizetype i = 0; i < text.size();) {
+        // A character outside the Basic Multilingual Plane takes two UTF-16 units; a lone
+        // surrogate is taken as it is and copied.
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype width = pair ? 2 : 1;
+        const char32_t codePoint = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        if (const char16_t initial = initialOf(codePoint, encoder))
+            result += QChar(initial);
+        else
+            result += QStringView(text).sliced(i, width);
+        i += width;
     }
     return result;
 }

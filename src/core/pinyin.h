@@ -5,9 +5,10 @@
 namespace pk {
 
 // Upper-case pinyin initials of a name, for quick search ("可口可乐" -> "KKKL").
-// Each Chinese character of the first level of GB2312 becomes the initial of its
-// reading; every other character (Latin letters, digits, punctuation, second-level
-// and non-GB2312 characters) is copied unchanged.
+// A first-level GB2312 character becomes the initial GB2312's reading order gives it;
+// every other Han character, in or outside the Basic Multilingual Plane, the initial of
+// its first Mandarin reading in the Unicode Han database. Anything else (Latin letters,
+// digits, punctuation, Han characters without a Mandarin reading) is copied unchanged.
 QString pinyinInitials(const QString &text);
 
 } // namespace pk

@@ -42,20 +42,32 @@ TEST(Ean13, CheckDigits)
     EXPECT_FALSE(pk::ean13CheckDigit(u"69012345678x").has_value());
 }
 
-TEST(Pinyin, InitialsFollowTheFirstLevelRanges)
+TEST(Pinyin, EveryHanCharacterGetsItsInitial)
 {
     struct Case { const char16_t *name; const char16_t *initials; };
     const Case cases[] = {
-        {u"可口可乐", u"KKKL"},
-        {u"ABC可乐123", u"ABCKL123"},        // Latin letters and digits stay as typed
+        {u"可口可乐", u"KKKL"},              // first level of GB2312
         {u"啊座压", u"AZY"},                 // range bounds: 啊 45217, 座 55289, 压 53689
-        {u"亍丌", u"亍丌"},                  // second-level characters are copied
-        {u"学雪", u"学雪"},                  // the gap 53641-53689 is copied too
-        {u"（特价）牛奶", u"（TJ）NN"},       // full-width punctuation lies below the table
-        {u"𠀀", u"𠀀"},                      // outside GB2312 altogether
+        {u"厦门长江", u"XMCJ"},              // polyphones keep the range answer (Unihan reads 厦 shà, 长 zhǎng first)
+        {u"雪碧", u"XB"},                    // 雪 lies in the gap 53641-53689 of the ranges
+        {u"西湖小学食堂", u"XHXXST"},        // so does 学
+        {u"德芙", u"DF"},                    // 芙: second level
+        {u"亍丌", u"CJ"},                    // the first two second-level characters
+        {u"锕嗯噢", u"ANO"},                 // readings ā, ń, ō: the initial loses its diacritic
+        {u"䶮", u"Y"},                       // outside GB2312, in the Basic Multilingual Plane
+        {u"𠀀𠀁", u"HQ"},                    // outside the Basic Multilingual Plane
+        {u"𠀂雪", u"𠀂X"},                   // a character without a Mandarin reading stays whole
+        {u"\xD840雪", u"\xD840X"},           // a lone surrogate is copied and does not swallow the next character
+        {u"A4纸", u"A4Z"},                   // Latin letters and digits stay as typed
+        {u"ABC可乐123", u"ABCKL123"},
+        {u"（特价）牛奶 1L/盒", u"（TJ）NN 1L/H"}, // punctuation and spaces, full-width or not
+        {u"", u""},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(pk::pinyinInitials(QString::fromUtf16(c.name)), QString::fromUtf16(c.initials));
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(pk::pinyinInitials(name), QString::fromUtf16(c.initials));
+    }
 }
 
 TEST(DatabaseUrl, ParsesBothEngines)
