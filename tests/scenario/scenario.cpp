@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include "probeforms.h"
 #include "support/testdatabase.h"
 #include "support/testhost.h"
 
@@ -40,6 +41,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <functional>
 #include <stdexcept>
 
 namespace pk::scenario {
@@ -124,13 +126,16 @@ bool isInput(QWidget *w)
         || qobject_cast<QCheckBox *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w);
 }
 
-// Types text key by key, as a keyboard with an input method would deliver it.
+// Types text key by key, as a keyboard with an input method would deliver it: one key per
+// character, so that a character outside the basic plane arrives as one key holding both of
+// its UTF-16 units (an edit refuses a lone half).
 void typeText(QWidget *widget, const QString &text)
 {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    for (const char32_t character : text.toUcs4()) {
+        const QString key = QString::fromUcs4(&character, 1);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
         QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
         QApplication::sendEvent(widget, &release);
     }
 }
@@ -182,6 +187,88 @@ QString sqlText(const QVariant &value, QMetaType type)
     return value.toString();
 }
 
+int number(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        failWith(QStringLiteral("not a number: %1").arg(text));
+    return value;
+}
+
+bool isSeen(QObject *object);
+
+// A menu is seen when it is dropped down, or when the user can drop it down: through what
+// shows its own action (a menu bar, a parent menu), or, when nothing shows that action, as
+// the pop-up of its parent widget (a context menu, the menu of a button).
+bool isReachable(QMenu *menu)
+{
+    if (menu->isVisible())
+        return true;
+    if (!menu->menuAction()->associatedObjects().isEmpty())
+        return isSeen(menu->menuAction());
+    return menu->parentWidget() && isSeen(menu->parentWidget());
+}
+
+// As the user sees it. A widget is seen when it and every parent are shown, so one on a tab
+// page in the back or inside a hidden panel is not (isHidden() only tells whether the widget
+// itself was hidden). An action is seen when it is visible and one of the widgets it was
+// added to is seen: a tool bar (which shows it on a button, or in its overflow menu when the
+// bar is too short), a tool button, a menu the user can reach, or a widget that offers it by
+// its key or its context menu. An action added to no widget cannot be reached at all, so it
+// is not seen.
+bool isSeen(QObject *object)
+{
+    if (auto *menu = qobject_cast<QMenu *>(object))
+        return isReachable(menu);
+    if (auto *widget = qobject_cast<QWidget *>(object))
+        return widget->isVisible();
+    auto *action = qobject_cast<QAction *>(object);
+    if (!action || !action->isVisible())
+        return false;
+    const QList<QObject *> shownBy = action->associatedObjects();
+    return std::any_of(shownBy.begin(), shownBy.end(), isSeen);
+}
+
+bool isEnabled(QObject *object)
+{
+    if (auto *action = qobject_cast<QAction *>(object))
+        return action->isEnabled();
+    return qobject_cast<QWidget *>(object)->isEnabled();
+}
+
+bool isReadOnly(QObject *o)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(o))
+        return e->isReadOnly();
+    if (auto *v = qobject_cast<QAbstractItemView *>(o))
+        return v->editTriggers() == QAbstractItemView::NoEditTriggers;
+    if (auto *p = qobject_cast<QPlainTextEdit *>(o))
+        return p->isReadOnly();
+    if (auto *s = qobject_cast<QAbstractSpinBox *>(o))
+        return s->isReadOnly();
+    return o->property("readOnly").toBool();
+}
+
+QString describe(const test::TestHost::Box &box)
+{
+    const QString kind = box.kind == test::TestHost::Box::Kind::Question ? QStringLiteral("question") : QStringLiteral("message");
+    return QStringLiteral("%1 \"%2\" titled \"%3\"").arg(kind, box.text, box.title);
+}
+
+void expectText(const QString &seen, const QString &wanted)
+{
+    if (seen != wanted)
+        failWith(QStringLiteral("\"%1\"").arg(seen));
+}
+
+// Fails unless the state seen is the one wanted, naming the state seen.
+void expectState(bool seen, bool wanted, const QString &nameWhenTrue, const QString &nameWhenFalse)
+{
+    if (seen != wanted)
+        failWith(seen ? nameWhenTrue : nameWhenFalse);
+}
+
 class Runner : public QObject
 {
 public:
@@ -190,35 +277,201 @@ public:
         , m_host(host)
         , m_commands(std::move(commands))
     {
+        m_nextStep.setSingleShot(true);
+        m_nextStep.setTimerType(Qt::PreciseTimer);
+        connect(&m_nextStep, &QTimer::timeout, this, &Runner::step);
     }
 
     Outcome run()
     {
-        QTimer::singleShot(0, this, [this] { step(); });
+        m_nextStep.start(0);
         m_loop.exec();
         return m_outcome;
     }
 
 private:
-    // Each step schedules its successor before it runs, so that a command that opens a
-    // modal form (and so waits inside it) does not stop the script: the next commands
-    // run inside the form's own event loop.
+    using Arguments = const QStringList &;
+    using Kind = test::TestHost::Box::Kind;
+
+    // A command, or one kind of `expect`, with the number of arguments it takes.
+    struct CommandForm
+    {
+        QStringView verb;
+        QStringView what; // the kind of expectation, for `expect` only
+        int minArguments;
+        int maxArguments;
+        void (*run)(Runner &runner, Arguments arguments);
+
+        QString name() const { return what.isEmpty() ? verb.toString() : QStringLiteral("%1 %2").arg(verb, what); }
+        qsizetype wordsOfName() const { return what.isEmpty() ? 1 : 2; }
+    };
+
+    // Every command, declared once. The number of arguments is checked before a command
+    // runs, so that an unquoted statement or text is refused rather than cut at its first blank.
+    static const QList<CommandForm> &commandForms()
+    {
+        static const QList<CommandForm> forms = {
+            {u"sql", {}, 1, 1, [](Runner &r, Arguments a) { r.m_db.exec(a[0]); }},
+            {u"seed", {}, 1, 1, [](Runner &r, Arguments a) { r.seed(a[0]); }},
+            {u"setting", {}, 2, 2, [](Runner &r, Arguments a) { r.setting(a[0], a[1]); }},
+            {u"rights", {}, 2, 2, [](Runner &r, Arguments a) { r.m_host.rightsByClass.insert(a[0], number(a[1])); }},
+            {u"deny", {}, 1, 1, [](Runner &r, Arguments a) { r.m_host.denied.insert(a[0]); }},
+            {u"now", {}, 1, 1, [](Runner &r, Arguments a) { r.now(a[0]); }},
+            {u"card", {}, 1, 1, [](Runner &r, Arguments a) { r.m_host.cardReader().present(a[0]); }},
+            {u"nocard", {}, 0, 0, [](Runner &r, Arguments) { r.m_host.cardReader().remove(); }},
+            {u"answer", {}, 1, 1, [](Runner &r, Arguments a) { r.answer(a[0]); }},
+            {u"file", {}, 1, 2, [](Runner &r, Arguments a) { r.file(a[0], a.value(1, QStringLiteral("1"))); }},
+            {u"pick", {}, 1, 1, [](Runner &r, Arguments a) {
+                 r.m_host.picks.enqueue(a[0] == u"cancel" ? std::nullopt : std::optional<QString>(a[0]));
+             }},
+
+            {u"openBase", {}, 1, 2, [](Runner &r, Arguments a) { r.openBase(a[0], number(a.value(1, QStringLiteral("0")))); }},
+            {u"openFrmBase", {}, 1, 4, [](Runner &r, Arguments a) {
+                 r.openFrmBase(a[0], a.value(1), number(a.value(2, QStringLiteral("0"))), number(a.value(3, QStringLiteral("0"))));
+             }},
+            {u"use", {}, 1, 1, [](Runner &r, Arguments a) { r.use(a[0]); }},
+            {u"click", {}, 1, 1, [](Runner &r, Arguments a) { r.click(r.require(a[0])); }},
+            {u"key", {}, 1, 2, [](Runner &r, Arguments a) { r.key(a[0], a.size() > 1 ? r.keyTarget(a[1]) : nullptr); }},
+            {u"set", {}, 2, 2, [](Runner &r, Arguments a) { r.set(r.require(a[0]), a[1]); }},
+            {u"focus", {}, 1, 1, [](Runner &r, Arguments a) { r.focus(a[0]); }},
+            {u"row", {}, 2, 2, [](Runner &r, Arguments a) { r.row(a[0], a[1]); }},
+            {u"cell", {}, 4, 4, [](Runner &r, Arguments a) { r.editCell(a[0], a[1], a[2], a[3]); }},
+            {u"header", {}, 2, 2, [](Runner &r, Arguments a) { r.header(a[0], a[1]); }},
+            {u"node", {}, 2, 2, [](Runner &r, Arguments a) { r.node(r.findView<QTreeView>(a[0]), a[1]); }},
+            {u"tab", {}, 1, 1, [](Runner &r, Arguments a) { r.tab(a[0]); }},
+            {u"close", {}, 0, 0, [](Runner &r, Arguments) { r.requireForm()->close(); }},
+            // The next step is queued already: it is put off, and meanwhile the timers run in
+            // whichever event loop is current (the runner's, or a modal form's).
+            {u"wait", {}, 1, 1, [](Runner &r, Arguments a) { r.m_nextStep.start(r.milliseconds(a[0])); }},
+
+            {u"expect", u"message", 1, 2, [](Runner &r, Arguments a) { r.expectBox(Kind::Message, TextMatch::Whole, a); }},
+            {u"expect", u"message-starts", 1, 2, [](Runner &r, Arguments a) { r.expectBox(Kind::Message, TextMatch::Start, a); }},
+            {u"expect", u"question", 1, 2, [](Runner &r, Arguments a) { r.expectBox(Kind::Question, TextMatch::Whole, a); }},
+            {u"expect", u"no-message", 0, 0, [](Runner &r, Arguments) {
+                 if (test::TestHost::Box *box = r.m_host.takeUncheckedBox())
+                     failWith(describe(*box));
+             }},
+            {u"expect", u"text", 2, 2, [](Runner &r, Arguments a) { expectText(displayedText(r.require(a[0])), a[1]); }},
+            {u"expect", u"enabled", 1, 1, [](Runner &r, Arguments a) {
+                 expectState(isEnabled(r.require(a[0], true)), true, QStringLiteral("enabled"), QStringLiteral("disabled"));
+             }},
+            {u"expect", u"disabled", 1, 1, [](Runner &r, Arguments a) {
+                 expectState(isEnabled(r.require(a[0], true)), false, QStringLiteral("enabled"), QStringLiteral("disabled"));
+             }},
+            {u"expect", u"visible", 1, 1, [](Runner &r, Arguments a) {
+                 expectState(isSeen(r.require(a[0], true)), true, QStringLiteral("visible"), QStringLiteral("hidden"));
+             }},
+            {u"expect", u"hidden", 1, 1, [](Runner &r, Arguments a) {
+                 expectState(isSeen(r.require(a[0], true)), false, QStringLiteral("visible"), QStringLiteral("hidden"));
+             }},
+            {u"expect", u"readonly", 1, 1, [](Runner &r, Arguments a) {
+                 expectState(isReadOnly(r.require(a[0], true)), true, QStringLiteral("read-only"), QStringLiteral("editable"));
+             }},
+            {u"expect", u"cell", 4, 4, [](Runner &r, Arguments a) {
+                 expectText(r.cellIndex(r.findView<QAbstractItemView>(a[0]), a[1], a[2]).data().toString(), a[3]);
+             }},
+            {u"expect", u"rows", 2, 2, [](Runner &r, Arguments a) {
+                 const int rows = r.findView<QAbstractItemView>(a[0])->model()->rowCount();
+                 if (rows != number(a[1]))
+                     failWith(QStringLiteral("%1 rows").arg(rows));
+             }},
+            {u"expect", u"sql", 2, 2, [](Runner &r, Arguments a) {
+                 QSqlQuery query = r.m_db.exec(a[0]);
+                 expectText(query.next() ? sqlText(query.value(0), query.record().field(0).metaType()) : QString(), a[1]);
+             }},
+            {u"expect", u"count", 2, 2, [](Runner &r, Arguments a) {
+                 QSqlQuery query = r.m_db.exec(a[0]);
+                 int rows = 0;
+                 while (query.next())
+                     ++rows;
+                 if (rows != number(a[1]))
+                     failWith(QStringLiteral("%1 rows").arg(rows));
+             }},
+            {u"expect", u"log", 2, 2, [](Runner &r, Arguments a) { r.expectLog(a[0], number(a[1])); }},
+            {u"expect", u"sent", 3, 3, [](Runner &r, Arguments a) { r.expectSent(a[0], number(a[1]), number(a[2])); }},
+            {u"expect", u"open", 1, 1, [](Runner &r, Arguments a) {
+                 expectState(r.isOpen(a[0]), true, QStringLiteral("open"), QStringLiteral("closed"));
+             }},
+            {u"expect", u"closed", 1, 1, [](Runner &r, Arguments a) {
+                 expectState(r.isOpen(a[0]), false, QStringLiteral("open"), QStringLiteral("closed"));
+             }},
+            {u"expect", u"file", 2, 3, [](Runner &r, Arguments a) { expectFile(a[0], a[1], a.value(2, QStringLiteral("UTF-8"))); }},
+            {u"expect", u"file-hex", 2, 2, [](Runner &r, Arguments a) {
+                 const QByteArray bytes = readFile(a[0]);
+                 if (bytes.toHex() != a[1].toLatin1().toLower())
+                     failWith(QString::fromLatin1(bytes.toHex()));
+             }},
+        };
+        return forms;
+    }
+
+    static const CommandForm &formOf(const Command &command)
+    {
+        const QString verb = command.words.value(0);
+        const QString what = command.words.value(1);
+        const QList<CommandForm> &forms = commandForms();
+        const auto form = std::find_if(forms.begin(), forms.end(),
+                                       [&](const CommandForm &f) { return f.verb == verb && (f.what.isEmpty() || f.what == what); });
+        if (form == forms.end())
+            failWith(verb == u"expect" ? QStringLiteral("unknown expectation \"%1\"").arg(what) : QStringLiteral("unknown command %1").arg(verb));
+        const qsizetype given = command.words.size() - form->wordsOfName();
+        if (given < form->minArguments || given > form->maxArguments)
+            failWith(QStringLiteral("%1 takes %2, %3 given").arg(form->name(), argumentCount(*form)).arg(given));
+        return *form;
+    }
+
+    // "no argument", "1 argument", "1 or 2 arguments", "1 to 4 arguments".
+    static QString argumentCount(const CommandForm &form)
+    {
+        if (form.maxArguments == 0)
+            return QStringLiteral("no argument");
+        if (form.minArguments == form.maxArguments)
+            return form.minArguments == 1 ? QStringLiteral("1 argument") : QStringLiteral("%1 arguments").arg(form.minArguments);
+        const QString range = form.maxArguments == form.minArguments + 1 ? QStringLiteral("%1 or %2") : QStringLiteral("%1 to %2");
+        return range.arg(form.minArguments).arg(form.maxArguments) + QStringLiteral(" arguments");
+    }
+
+    // The next step is queued before a command runs, so that a command that opens a modal
+    // form (and so waits inside it) does not stop the script: the next commands run inside
+    // the form's own event loop. `wait` puts the queued step off.
     void step()
     {
         if (m_done)
             return;
-        discoverForms();
+        // What happened since the previous command returned (a timer during `wait`, a modal
+        // form closing) is that command's doing.
+        if (m_index > 0 && !guarded(m_commands.at(m_index - 1), [this] { settle(); }))
+            return;
         if (m_index >= m_commands.size()) {
-            finish({true});
+            finishAtEnd();
             return;
         }
         const Command &command = m_commands.at(m_index++);
-        QTimer::singleShot(0, this, [this] { step(); });
+        m_nextStep.start(0);
+        guarded(command, [this, &command] {
+            const CommandForm &form = formOf(command);
+            form.run(*this, command.words.mid(form.wordsOfName()));
+            settle();
+        });
+    }
+
+    // Takes in what the latest command did: the forms it opened, the boxes it showed (for
+    // the report on a box nobody checked), and what went wrong in the host.
+    void settle()
+    {
+        discoverForms();
+        while (m_boxShownBy.size() < m_host.boxes.size())
+            m_boxShownBy << m_index - 1;
+        if (!m_host.failures.isEmpty())
+            failWith(m_host.failures.takeFirst());
+    }
+
+    // Runs part of a command; a failure there ends the file at that command.
+    bool guarded(const Command &command, const std::function<void()> &part)
+    {
         try {
-            execute(command);
-            discoverForms();
-            if (!m_host.failures.isEmpty())
-                failWith(m_host.failures.takeFirst());
+            part();
+            return true;
         } catch (const Failure &f) {
             finish({false, command.line, command.text, f.what});
         } catch (const DbError &e) {
@@ -226,6 +479,22 @@ private:
         } catch (const std::exception &e) {
             finish({false, command.line, command.text, QString::fromUtf8(e.what())});
         }
+        return false;
+    }
+
+    // Every command held; a box that no expectation checked still fails the file, reported
+    // at the command that showed it.
+    void finishAtEnd()
+    {
+        for (qsizetype i = 0; i < m_host.boxes.size(); ++i) {
+            const test::TestHost::Box &box = m_host.boxes.at(i);
+            if (box.checked)
+                continue;
+            const Command &shownBy = m_commands.at(m_boxShownBy.at(i));
+            finish({false, shownBy.line, shownBy.text, describe(box) + QStringLiteral(" was not checked")});
+            return;
+        }
+        finish({true, 0, QString(), QString()});
     }
 
     void finish(const Outcome &outcome)
@@ -233,6 +502,7 @@ private:
         if (m_done)
             return;
         m_done = true;
+        m_nextStep.stop();
         m_outcome = outcome;
         // Close whatever is still open; modal forms end their event loops this way.
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -302,7 +572,7 @@ private:
             widgets << root << root->findChildren<QWidget *>();
             actions << root->findChildren<QAction *>();
         }
-        auto usable = [includeHidden](QWidget *w) { return includeHidden || w->isVisible(); };
+        auto usable = [includeHidden](QObject *o) { return includeHidden || isSeen(o); };
         auto pick = [&name](QList<QObject *> found) -> QObject * {
             std::sort(found.begin(), found.end());
             found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -316,7 +586,7 @@ private:
             if (usable(w) && w->objectName() == name)
                 found << w;
         for (QAction *a : actions)
-            if ((includeHidden || a->isVisible()) && a->objectName() == name)
+            if (usable(a) && a->objectName() == name)
                 found << a;
         if (QObject *o = pick(found))
             return o;
@@ -348,7 +618,7 @@ private:
             return o;
 
         for (QAction *a : actions)
-            if ((includeHidden || a->isVisible()) && !a->isSeparator() && normalizedText(a->text()) == wanted)
+            if (usable(a) && !a->isSeparator() && normalizedText(a->text()) == wanted)
                 found << a;
         return pick(found);
     }
@@ -410,6 +680,72 @@ private:
         QWidget *window = w->window();
         window->activateWindow();
         QApplication::setActiveWindow(window);
+    }
+
+    void seed(const QString &dataSet)
+    {
+        if (dataSet != u"demo")
+            failWith(QStringLiteral("only \"seed demo\" is known"));
+        fillDemoData(m_db);
+        m_host.reloadSettings();
+    }
+
+    void now(const QString &text)
+    {
+        const QDateTime now = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!now.isValid())
+            failWith(QStringLiteral("not a time (YYYY-MM-DD HH:MM:SS): %1").arg(text));
+        m_host.setNow(now);
+    }
+
+    void answer(const QString &text)
+    {
+        if (text != u"yes" && text != u"no")
+            failWith(QStringLiteral("answer yes or answer no"));
+        m_host.answers.enqueue(text == u"yes");
+    }
+
+    void file(const QString &path, const QString &filterIndex)
+    {
+        if (path == u"cancel")
+            m_host.files.enqueue(std::nullopt);
+        else
+            m_host.files.enqueue(FileChoice{path, number(filterIndex)});
+    }
+
+    int milliseconds(const QString &text)
+    {
+        const int ms = number(text);
+        if (ms < 0)
+            failWith(QStringLiteral("a wait cannot be negative"));
+        return ms;
+    }
+
+    // As the host would call the module; the runner's probe forms go through the same dispatch.
+    void openBase(const QString &formClass, int arg)
+    {
+        QString result;
+        if (isProbeForm(formClass))
+            dispatchOpenBase(probeForms(), formClass, result, 0, arg);
+        else
+            ::openBase(formClass, result, 0, arg);
+    }
+
+    void openFrmBase(const QString &formClass, const QString &text1, int rights, int windowTag)
+    {
+        if (isProbeForm(formClass))
+            dispatchOpenFrmBase(probeForms(), formClass, text1, QString(), rights, windowTag);
+        else
+            ::openFrmBase(formClass, text1, QString(), rights, windowTag);
+    }
+
+    void use(const QString &formClass)
+    {
+        for (const QPointer<TFBase> &f : m_forms)
+            if (f && f->isVisible() && f->formClass() == formClass)
+                m_used = f;
+        if (!m_used || m_used->formClass() != formClass)
+            failWith(QStringLiteral("%1 is not open").arg(formClass));
     }
 
     void click(QObject *target)
@@ -505,145 +841,6 @@ private:
         QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
     }
 
-    bool isReadOnly(QObject *o)
-    {
-        if (auto *e = qobject_cast<QLineEdit *>(o))
-            return e->isReadOnly();
-        if (auto *v = qobject_cast<QAbstractItemView *>(o))
-            return v->editTriggers() == QAbstractItemView::NoEditTriggers;
-        if (auto *p = qobject_cast<QPlainTextEdit *>(o))
-            return p->isReadOnly();
-        if (auto *s = qobject_cast<QAbstractSpinBox *>(o))
-            return s->isReadOnly();
-        return o->property("readOnly").toBool();
-    }
-
-    bool isOpen(const QString &formClass)
-    {
-        return std::any_of(m_forms.begin(), m_forms.end(),
-                           [&](const QPointer<TFBase> &f) { return f && f->isVisible() && f->formClass() == formClass; });
-    }
-
-    QString argument(const Command &c, int i)
-    {
-        if (i >= c.words.size())
-            failWith(QStringLiteral("missing argument"));
-        return c.words.at(i);
-    }
-
-    void expectBox(const Command &c, test::TestHost::Box::Kind kind, bool prefix)
-    {
-        const QString text = argument(c, 2);
-        test::TestHost::Box *box = m_host.takeUncheckedBox();
-        if (!box)
-            failWith(QStringLiteral("no message box was shown"));
-        const QString kindName = box->kind == test::TestHost::Box::Kind::Question ? QStringLiteral("question") : QStringLiteral("message");
-        const bool textMatches = prefix ? box->text.startsWith(text) : box->text == text;
-        if (box->kind != kind || !textMatches || (c.words.size() > 3 && box->title != c.words.at(3)))
-            failWith(QStringLiteral("%1 \"%2\" titled \"%3\"").arg(kindName, box->text, box->title));
-    }
-
-    void execute(const Command &c)
-    {
-        const QString verb = c.words.value(0);
-        const QString arg1 = c.words.value(1);
-        if (verb == u"sql") {
-            m_db.exec(argument(c, 1));
-        } else if (verb == u"seed") {
-            if (arg1 != u"demo")
-                failWith(QStringLiteral("only \"seed demo\" is known"));
-            fillDemoData(m_db);
-            m_host.reloadSettings();
-        } else if (verb == u"setting") {
-            setting(argument(c, 1), argument(c, 2));
-        } else if (verb == u"rights") {
-            m_host.rightsByClass.insert(argument(c, 1), argument(c, 2).toInt());
-        } else if (verb == u"deny") {
-            m_host.denied.insert(argument(c, 1));
-        } else if (verb == u"now") {
-            const QDateTime now = QDateTime::fromString(argument(c, 1) + u' ' + c.words.value(2, QStringLiteral("00:00:00")),
-                                                        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (!now.isValid())
-                failWith(QStringLiteral("not a time: %1").arg(c.text));
-            m_host.setNow(now);
-        } else if (verb == u"card") {
-            m_host.cardReader().present(argument(c, 1));
-        } else if (verb == u"nocard") {
-            m_host.cardReader().remove();
-        } else if (verb == u"answer") {
-            if (arg1 != u"yes" && arg1 != u"no")
-                failWith(QStringLiteral("answer yes or answer no"));
-            m_host.answers.enqueue(arg1 == u"yes");
-        } else if (verb == u"file") {
-            if (arg1 == u"cancel")
-                m_host.files.enqueue(std::nullopt);
-            else
-                m_host.files.enqueue(FileChoice{argument(c, 1), c.words.value(2, QStringLiteral("1")).toInt()});
-        } else if (verb == u"pick") {
-            m_host.picks.enqueue(arg1 == u"cancel" ? std::nullopt : std::optional<QString>(argument(c, 1)));
-        } else if (verb == u"openBase") {
-            QString result;
-            ::openBase(argument(c, 1), result, 0, c.words.value(2, QStringLiteral("0")).toInt());
-        } else if (verb == u"openFrmBase") {
-            ::openFrmBase(argument(c, 1), c.words.value(2), QString(), c.words.value(3, QStringLiteral("0")).toInt(),
-                          c.words.value(4, QStringLiteral("0")).toInt());
-        } else if (verb == u"use") {
-            for (const QPointer<TFBase> &f : m_forms)
-                if (f && f->isVisible() && f->formClass() == arg1)
-                    m_used = f;
-            if (!m_used || m_used->formClass() != arg1)
-                failWith(QStringLiteral("%1 is not open").arg(arg1));
-        } else if (verb == u"click") {
-            click(require(argument(c, 1)));
-        } else if (verb == u"key") {
-            QWidget *target = nullptr;
-            if (c.words.size() > 2)
-                target = c.words.at(2) == u"grid" || c.words.at(2) == u"tree" ? findView<QAbstractItemView>(c.words.at(2))
-                                                                              : qobject_cast<QWidget *>(require(c.words.at(2)));
-            key(argument(c, 1), target);
-        } else if (verb == u"set") {
-            set(require(argument(c, 1)), argument(c, 2));
-        } else if (verb == u"focus") {
-            auto *w = qobject_cast<QWidget *>(require(argument(c, 1)));
-            if (!w)
-                failWith(QStringLiteral("cannot focus an action"));
-            activate(w);
-            w->setFocus();
-        } else if (verb == u"row") {
-            auto *view = findView<QAbstractItemView>(argument(c, 1));
-            const QModelIndex index = cellIndex(view, argument(c, 2), view->model()->headerData(0, Qt::Horizontal, DatasetModel::FieldNameRole).toString());
-            view->setCurrentIndex(index.siblingAtColumn(std::max(0, view->currentIndex().column())));
-        } else if (verb == u"cell") {
-            auto *view = findView<QAbstractItemView>(argument(c, 1));
-            const QModelIndex index = cellIndex(view, argument(c, 2), argument(c, 3));
-            view->setCurrentIndex(index);
-            if (!(view->model()->flags(index) & Qt::ItemIsEditable) || view->editTriggers() == QAbstractItemView::NoEditTriggers)
-                failWith(QStringLiteral("the cell is read-only"));
-            if (!view->model()->setData(index, argument(c, 4), Qt::EditRole))
-                failWith(QStringLiteral("the cell did not take \"%1\"").arg(argument(c, 4)));
-        } else if (verb == u"header") {
-            auto *view = qobject_cast<QTableView *>(findView<QAbstractItemView>(argument(c, 1)));
-            if (!view)
-                failWith(QStringLiteral("not a grid"));
-            const int column = columnOfField(view, argument(c, 2));
-            QHeaderView *header = view->horizontalHeader();
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
-        } else if (verb == u"node") {
-            auto *tree = findView<QTreeView>(argument(c, 1));
-            node(tree, argument(c, 2));
-        } else if (verb == u"tab") {
-            tab(argument(c, 1));
-        } else if (verb == u"close") {
-            requireForm()->close();
-        } else if (verb == u"wait") {
-            QTest::qWait(argument(c, 1).toInt());
-        } else if (verb == u"expect") {
-            expect(c);
-        } else {
-            failWith(QStringLiteral("unknown command %1").arg(verb));
-        }
-    }
 
     void setting(const QString &name, const QString &value)
     {
@@ -660,11 +857,11 @@ private:
         else if (name == u"operator")
             m_host.setOperatorName(value);
         else if (name == u"user")
-            m_host.setUserId(value.toInt());
+            m_host.setUserId(number(value));
         else if (name == u"asDitFormat")
             m_host.setDitFormat(value);
         else if (name == u"decimals")
-            option.setValue(QStringLiteral("AmountDecimals"), value.toInt());
+            option.setValue(QStringLiteral("AmountDecimals"), number(value));
         else if (!(name.startsWith(u"option.") && option.setValue(name.mid(7), value)))
             failWith(QStringLiteral("unknown setting %1").arg(name));
         m_host.setAccOption(option);
@@ -711,99 +908,111 @@ private:
         failWith(QStringLiteral("no page \"%1\"").arg(text));
     }
 
-    void expect(const Command &c)
+    // `key` sends to the focused widget, or to the one named (`grid` and `tree` as elsewhere).
+    QWidget *keyTarget(const QString &name)
     {
-        using Kind = test::TestHost::Box::Kind;
-        const QString what = argument(c, 1);
-        if (what == u"message") {
-            expectBox(c, Kind::Message, false);
-        } else if (what == u"message-starts") {
-            expectBox(c, Kind::Message, true);
-        } else if (what == u"question") {
-            expectBox(c, Kind::Question, false);
-        } else if (what == u"no-message") {
-            if (test::TestHost::Box *box = m_host.takeUncheckedBox())
-                failWith(QStringLiteral("a box \"%1\" titled \"%2\"").arg(box->text, box->title));
-        } else if (what == u"text") {
-            const QString seen = displayedText(require(argument(c, 2)));
-            if (seen != argument(c, 3))
-                failWith(QStringLiteral("\"%1\"").arg(seen));
-        } else if (what == u"enabled" || what == u"disabled") {
-            QObject *o = require(argument(c, 2), true);
-            const bool enabled = qobject_cast<QAction *>(o) ? qobject_cast<QAction *>(o)->isEnabled() : qobject_cast<QWidget *>(o)->isEnabled();
-            if (enabled != (what == u"enabled"))
-                failWith(enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));
-        } else if (what == u"visible" || what == u"hidden") {
-            QObject *o = require(argument(c, 2), true);
-            const bool visible = qobject_cast<QAction *>(o) ? qobject_cast<QAction *>(o)->isVisible() : !qobject_cast<QWidget *>(o)->isHidden();
-            if (visible != (what == u"visible"))
-                failWith(visible ? QStringLiteral("visible") : QStringLiteral("hidden"));
-        } else if (what == u"readonly") {
-            if (!isReadOnly(require(argument(c, 2), true)))
-                failWith(QStringLiteral("editable"));
-        } else if (what == u"cell") {
-            auto *view = findView<QAbstractItemView>(argument(c, 2));
-            const QString seen = cellIndex(view, argument(c, 3), argument(c, 4)).data().toString();
-            if (seen != argument(c, 5))
-                failWith(QStringLiteral("\"%1\"").arg(seen));
-        } else if (what == u"rows") {
-            auto *view = findView<QAbstractItemView>(argument(c, 2));
-            if (view->model()->rowCount() != argument(c, 3).toInt())
-                failWith(QStringLiteral("%1 rows").arg(view->model()->rowCount()));
-        } else if (what == u"sql") {
-            QSqlQuery query = m_db.exec(argument(c, 2));
-            const QString seen = query.next() ? sqlText(query.value(0), query.record().field(0).metaType()) : QString();
-            if (seen != argument(c, 3))
-                failWith(QStringLiteral("\"%1\"").arg(seen));
-        } else if (what == u"count") {
-            QSqlQuery query = m_db.exec(argument(c, 2));
-            int rows = 0;
-            while (query.next())
-                ++rows;
-            if (rows != argument(c, 3).toInt())
-                failWith(QStringLiteral("%1 rows").arg(rows));
-        } else if (what == u"log") {
-            const QString formClass = argument(c, 2);
-            const int action = argument(c, 3).toInt();
-            if (!std::any_of(m_host.log.begin(), m_host.log.end(),
-                             [&](const test::TestHost::LogEntry &e) { return e.formClass == formClass && e.action == action; }))
-                failWith(QStringLiteral("no such log entry among %1").arg(m_host.log.size()));
-        } else if (what == u"sent") {
-            const QString window = argument(c, 2);
-            const int message = argument(c, 3).toInt();
-            const qintptr wParam = argument(c, 4).toLongLong();
-            if (!std::any_of(m_host.sent.begin(), m_host.sent.end(), [&](const test::TestHost::Sent &s) {
-                    return s.window == window && s.message == message && s.wParam == wParam;
-                }))
-                failWith(QStringLiteral("no such message among %1 sent").arg(m_host.sent.size()));
-        } else if (what == u"open" || what == u"closed") {
-            if (isOpen(argument(c, 2)) != (what == u"open"))
-                failWith(isOpen(argument(c, 2)) ? QStringLiteral("open") : QStringLiteral("closed"));
-        } else if (what == u"file" || what == u"file-hex") {
-            QFile file(argument(c, 2));
-            if (!file.open(QIODevice::ReadOnly))
-                failWith(QStringLiteral("the file cannot be read"));
-            const QByteArray bytes = file.readAll();
-            if (what == u"file-hex") {
-                if (bytes.toHex() != argument(c, 3).toLatin1().toLower())
-                    failWith(QString::fromLatin1(bytes.toHex()));
-                return;
-            }
-            QStringDecoder decoder(c.words.value(4, QStringLiteral("UTF-8")).toLatin1().constData());
-            if (!decoder.isValid())
-                failWith(QStringLiteral("unknown encoding"));
-            const QString text = decoder.decode(bytes);
-            if (text != argument(c, 3))
-                failWith(QStringLiteral("\"%1\"").arg(text));
-        } else {
-            failWith(QStringLiteral("unknown expectation %1").arg(what));
-        }
+        if (name == u"grid" || name == u"tree")
+            return findView<QAbstractItemView>(name);
+        auto *widget = qobject_cast<QWidget *>(require(name));
+        if (!widget)
+            failWith(QStringLiteral("cannot send keys to an action"));
+        return widget;
+    }
+
+    void focus(const QString &name)
+    {
+        auto *w = qobject_cast<QWidget *>(require(name));
+        if (!w)
+            failWith(QStringLiteral("cannot focus an action"));
+        activate(w);
+        w->setFocus();
+    }
+
+    void row(const QString &grid, const QString &rowText)
+    {
+        auto *view = findView<QAbstractItemView>(grid);
+        const QModelIndex index = cellIndex(view, rowText, view->model()->headerData(0, Qt::Horizontal, DatasetModel::FieldNameRole).toString());
+        view->setCurrentIndex(index.siblingAtColumn(std::max(0, view->currentIndex().column())));
+    }
+
+    void editCell(const QString &grid, const QString &rowText, const QString &field, const QString &text)
+    {
+        auto *view = findView<QAbstractItemView>(grid);
+        const QModelIndex index = cellIndex(view, rowText, field);
+        view->setCurrentIndex(index);
+        if (!(view->model()->flags(index) & Qt::ItemIsEditable) || view->editTriggers() == QAbstractItemView::NoEditTriggers)
+            failWith(QStringLiteral("the cell is read-only"));
+        if (!view->model()->setData(index, text, Qt::EditRole))
+            failWith(QStringLiteral("the cell did not take \"%1\"").arg(text));
+    }
+
+    void header(const QString &grid, const QString &field)
+    {
+        auto *view = qobject_cast<QTableView *>(findView<QAbstractItemView>(grid));
+        if (!view)
+            failWith(QStringLiteral("not a grid"));
+        const int column = columnOfField(view, field);
+        QHeaderView *header = view->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    }
+
+    bool isOpen(const QString &formClass)
+    {
+        return std::any_of(m_forms.begin(), m_forms.end(),
+                           [&](const QPointer<TFBase> &f) { return f && f->isVisible() && f->formClass() == formClass; });
+    }
+
+    enum class TextMatch { Whole, Start };
+
+    // Checks the oldest box not checked yet (its kind, text and, when given, title) and marks it checked.
+    void expectBox(Kind kind, TextMatch match, Arguments a)
+    {
+        test::TestHost::Box *box = m_host.takeUncheckedBox();
+        if (!box)
+            failWith(QStringLiteral("no message box or question is left to check"));
+        const bool textMatches = match == TextMatch::Start ? box->text.startsWith(a[0]) : box->text == a[0];
+        if (box->kind != kind || !textMatches || (a.size() > 1 && box->title != a[1]))
+            failWith(describe(*box));
+    }
+
+    void expectLog(const QString &formClass, int action)
+    {
+        if (!std::any_of(m_host.log.begin(), m_host.log.end(),
+                         [&](const test::TestHost::LogEntry &e) { return e.formClass == formClass && e.action == action; }))
+            failWith(QStringLiteral("no such log entry among %1").arg(m_host.log.size()));
+    }
+
+    void expectSent(const QString &window, int message, qintptr wParam)
+    {
+        if (!std::any_of(m_host.sent.begin(), m_host.sent.end(),
+                         [&](const test::TestHost::Sent &s) { return s.window == window && s.message == message && s.wParam == wParam; }))
+            failWith(QStringLiteral("no such message among %1 sent").arg(m_host.sent.size()));
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            failWith(QStringLiteral("the file cannot be read"));
+        return file.readAll();
+    }
+
+    static void expectFile(const QString &path, const QString &text, const QString &encoding)
+    {
+        QStringDecoder decoder(encoding.toLatin1().constData());
+        if (!decoder.isValid())
+            failWith(QStringLiteral("unknown encoding"));
+        expectText(decoder.decode(readFile(path)), text);
     }
 
     Database &m_db;
     test::TestHost &m_host;
     QList<Command> m_commands;
     qsizetype m_index = 0;
+    QTimer m_nextStep;
+    // For each box the host recorded, the command that showed it.
+    QList<qsizetype> m_boxShownBy;
     QList<QPointer<TFBase>> m_forms;
     QPointer<TFBase> m_used;
     QEventLoop m_loop;
