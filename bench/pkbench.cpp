@@ -11,10 +11,10 @@
 #include "core/dataset.h"
 #include "core/transaction.h"
 #include "dictionaries/Ubasetreecapitaltype.h"
-#include "dictionaries/storebook.h"
 #include "framework/findbar.h"
 #include "partners/Ubaselistclient.h"
-#include "stock/stockrows.h"
+#include "services/dictionaries/storebook.h"
+#include "services/stock/stockrows.h"
 #include "host/hostservices.h"
 #include "support/testhost.h"
 
@@ -215,7 +215,7 @@ void newStoreSave(benchmark::State &state)
         stores.setValue(u"StoreID", code);
         stores.setValue(u"S_Name", QStringLiteral("新仓库"));
         state.ResumeTiming();
-        StoreBook(host).save(stores);
+        StoreBook(*g_db).save(stores);
         state.PauseTiming();
         removeStore(code);
         state.ResumeTiming();

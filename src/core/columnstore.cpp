@@ -464,8 +464,12 @@ std::optional<qint64> ColumnStore::integerOf(const Cell &cell)
 
 void ColumnStore::appendLoaded(const Cell &cell)
 {
-    quint32 entry = 0;
-    if (cell.type != Cell::Type::Null) {
+    // Text cells often repeat the one before (a type, a unit, a zero amount): the same
+    // bytes give the same entry without decoding or parsing them again.
+    const bool repeated = cell.type == Cell::Type::Text && m_lastText.size() == cell.size
+        && std::memcmp(m_lastText.constData(), cell.data, size_t(cell.size)) == 0 && m_lastTextValid;
+    quint32 entry = repeated ? m_lastTextEntry : 0;
+    if (!repeated && cell.type != Cell::Type::Null) {
         switch (m_kind) {
         case FieldKind::Text:
             entry = textEntry(textOf(cell));
@@ -484,6 +488,12 @@ void ColumnStore::appendLoaded(const Cell &cell)
                 entry = integerEntry(*v);
             break;
         }
+        if (cell.type == Cell::Type::Text && m_kind != FieldKind::Bytes) {
+            m_lastText.resize(cell.size);
+            std::memcpy(m_lastText.data(), cell.data, size_t(cell.size));
+            m_lastTextEntry = entry;
+            m_lastTextValid = true;
+        }
     }
     m_index.push_back(entry);
     if (entry != 0)
@@ -496,6 +506,8 @@ void ColumnStore::finishLoading()
     m_deduplicating = false;
     m_decoded = QString();
     m_lastDateText = QByteArray();
+    m_lastText = QByteArray();
+    m_lastTextValid = false;
     m_index.shrinkToFit();
     std::vector<quint32>().swap(m_slots);
     m_textArena.squeeze();

@@ -127,6 +127,9 @@ private:
     bool m_deduplicating = true;
 
     QString m_decoded;           // a loaded text cell, decoded from UTF-8
+    QByteArray m_lastText;       // the last text cell loaded, and its entry
+    quint32 m_lastTextEntry = 0;
+    bool m_lastTextValid = false;
     QByteArray m_lastDateText;   // the date and time read last, and its milliseconds:
     qint64 m_lastDateMSecs = 0;  // dates repeat, and their conversion is costly
 };

@@ -61,6 +61,7 @@ namespace messages {
 inline const QString DuplicateCode = QStringLiteral("编号---重复！ 请重新输入！！！");
 inline const QString CodeInUse = QStringLiteral("发生了业务，编号不可以修改");
 inline const QString RowInUse = QStringLiteral("该数据已经发生了业务所以不能删除！！！");
+inline const QString ChangedByOthers = QStringLiteral("数据已被其他用户修改，请刷新后再修改！");
 } // namespace messages
 
 } // namespace pk

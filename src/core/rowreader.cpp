@@ -234,21 +234,28 @@ public:
             formats << format;
             types << type;
         }
-        m_result = PQexecParams(connection, numberedPlaceholders(sql).constData(), int(params.size()), types.data(), values.data(),
-                                lengths.data(), formats.data(), 0);
+        // Rows come one result at a time, as Qt's forward-only queries take them: the whole
+        // result is never held twice (once by the client library, once by the dataset).
+        m_connection = connection;
+        if (!PQsendQueryParams(connection, numberedPlaceholders(sql).constData(), int(params.size()), types.data(), values.data(),
+                               lengths.data(), formats.data(), 0)
+            || !PQsetSingleRowMode(connection))
+            fail(sql, nullptr);
+        m_result = PQgetResult(connection);
         const ExecStatusType status = m_result ? PQresultStatus(m_result) : PGRES_FATAL_ERROR;
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            const char *state = m_result ? PQresultErrorField(m_result, PG_DIAG_SQLSTATE) : nullptr;
-            const QString code = state ? QString::fromLatin1(state) : (PQstatus(connection) == CONNECTION_BAD ? QStringLiteral("08006") : QString());
-            QString text = QString::fromUtf8(m_result ? PQresultErrorMessage(m_result) : PQerrorMessage(connection)).trimmed();
-            qWarning("SQL failed [%s]: %s", qUtf8Printable(code), qUtf8Printable(sql.simplified().left(300)));
-            PQclear(m_result);
-            m_result = nullptr;
-            throw DbError(classifyNativeCode(QStringLiteral("QPSQL"), code), statementKindOf(sql), text, code);
-        }
-        m_rows = PQntuples(m_result);
+        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+            fail(sql, m_result);
+        m_sql = sql;
     }
-    ~PostgresReader() override { PQclear(m_result); }
+    ~PostgresReader() override
+    {
+        PQclear(m_result);
+        // A reader left before its last row: the connection takes nothing new until the rest is read.
+        if (!m_finished) {
+            while (PGresult *rest = PQgetResult(m_connection))
+                PQclear(rest);
+        }
+    }
 
     int columnCount() const override { return PQnfields(m_result); }
     QString columnName(int column) const override { return QString::fromUtf8(PQfname(m_result, column)); }
@@ -274,15 +281,40 @@ public:
         }
     }
 
-    bool next() override { return ++m_row < m_rows; }
+    bool next() override
+    {
+        if (m_finished)
+            return false;
+        if (!m_started) {
+            m_started = true;
+            if (PQresultStatus(m_result) == PGRES_SINGLE_TUPLE)
+                return true;
+        } else {
+            PGresult *row = PQgetResult(m_connection);
+            const ExecStatusType status = row ? PQresultStatus(row) : PGRES_TUPLES_OK;
+            if (row && status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK)
+                fail(m_sql, row);
+            if (row && status == PGRES_SINGLE_TUPLE) {
+                PQclear(m_result);
+                m_result = row;
+                return true;
+            }
+            PQclear(row);
+        }
+        // The end: a last, empty result, then none.
+        while (PGresult *rest = PQgetResult(m_connection))
+            PQclear(rest);
+        m_finished = true;
+        return false;
+    }
 
     Cell cell(int column) const override
     {
         Cell cell;
-        if (PQgetisnull(m_result, m_row, column))
+        if (PQgetisnull(m_result, 0, column))
             return cell;
-        const char *text = PQgetvalue(m_result, m_row, column);
-        const int size = PQgetlength(m_result, m_row, column);
+        const char *text = PQgetvalue(m_result, 0, column);
+        const int size = PQgetlength(m_result, 0, column);
         const Oid type = PQftype(m_result, column);
         if (type == oid::Bytea) {
             size_t length = 0;
@@ -306,9 +338,26 @@ public:
     }
 
 private:
+    [[noreturn]] void fail(const QString &sql, PGresult *result)
+    {
+        const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const QString code = state ? QString::fromLatin1(state) : (PQstatus(m_connection) == CONNECTION_BAD ? QStringLiteral("08006") : QString());
+        const QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_connection)).trimmed();
+        qWarning("SQL failed [%s]: %s", qUtf8Printable(code), qUtf8Printable(sql.simplified().left(300)));
+        if (result == m_result)
+            m_result = nullptr;
+        PQclear(result);
+        while (PGresult *rest = PQgetResult(m_connection))
+            PQclear(rest);
+        m_finished = true;
+        throw DbError(classifyNativeCode(QStringLiteral("QPSQL"), code), statementKindOf(sql), text, code);
+    }
+
+    PGconn *m_connection = nullptr;
     PGresult *m_result = nullptr;
-    int m_rows = 0;
-    int m_row = -1;
+    QString m_sql;
+    bool m_started = false;
+    bool m_finished = false;
     mutable QByteArray m_bytes;
 };
 

@@ -1,6 +1,6 @@
 #include "Ubasededitstore.h"
 
-#include "storebook.h"
+#include "services/dictionaries/storebook.h"
 
 #include "core/database.h"
 #include "host/hostservices.h"
@@ -46,7 +46,7 @@ void TFBaseDEditStore::pm_SaveClick()
     if (!m_query.isOpen() || !m_query.hasPendingChanges())
         return;
     try {
-        pk::StoreBook(host).save(m_query);
+        pk::StoreBook(host.DBCon()).save(m_query);
     } catch (const pk::DbError &e) {
         showError(pk::saveErrorMessage(e));
         return;
@@ -58,7 +58,7 @@ void TFBaseDEditStore::pm_SaveClick()
 
 void TFBaseDEditStore::pm_DeleteClick()
 {
-    deleteInTransaction([this] { return pk::StoreBook(pk::host()).removeStockRows(m_query.value(u"StoreID").toString()); });
+    deleteInTransaction([this] { return pk::StoreBook(pk::host().DBCon()).refusalToRemove(m_query.value(u"StoreID").toString()); });
     QueryAfterScroll();
 }
 

@@ -1,6 +1,6 @@
 #include "databasehost.h"
 
-#include "autoid.h"
+#include "services/codes/autoid.h"
 #include "moneytocase.h"
 #include "viewtable.h"
 

@@ -1,7 +1,5 @@
 #include "partnerkind.h"
 
-#include "core/database.h"
-
 const PartnerKind &PartnerKind::client()
 {
     static const PartnerKind kind{
@@ -36,14 +34,4 @@ const PartnerKind &PartnerKind::vendor()
         QStringLiteral("该供应商还有业务金额未处理，所以不能删除！！！"),
     };
     return kind;
-}
-
-bool PartnerBook::hasOpenAmounts(int autId) const
-{
-    QStringList open;
-    for (const QString &column : m_kind.deleteGuards)
-        open << QStringLiteral("%1 <> 0").arg(m_db.quote(column)); // NULL: nothing open
-    // The amount tests are grouped so that they apply to this row only.
-    return m_db.exists(QStringLiteral("SELECT Aut_ID FROM %1 WHERE Aut_ID = ? AND (%2)").arg(m_db.quote(m_kind.table), open.join(QStringLiteral(" OR "))),
-                       {autId});
 }

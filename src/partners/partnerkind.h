@@ -22,21 +22,3 @@ struct PartnerKind
     static const PartnerKind &client();
     static const PartnerKind &vendor();
 };
-
-namespace pk {
-class Database;
-}
-
-// The partner rules that ask the database.
-class PartnerBook
-{
-public:
-    PartnerBook(pk::Database &db, const PartnerKind &kind) : m_db(db), m_kind(kind) {}
-
-    // The row still has returns, settled or outstanding amounts.
-    bool hasOpenAmounts(int autId) const;
-
-private:
-    pk::Database &m_db;
-    const PartnerKind &m_kind;
-};

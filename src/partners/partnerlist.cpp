@@ -1,5 +1,7 @@
 #include "partnerlist.h"
 
+#include "services/partners/partnerbook.h"
+
 #include "core/database.h"
 #include "framework/fieldpanel.h"
 #include "host/hostservices.h"
@@ -43,7 +45,7 @@ void PartnerList::sbt_DeleteClick()
 {
     if (m_query.isOpen() && m_query.currentRow() >= 0) {
         try {
-            if (PartnerBook(pk::host().DBCon(), m_kind).hasOpenAmounts(m_query.value(u"Aut_ID").toInt())) {
+            if (pk::PartnerBook(pk::host().DBCon(), m_kind.table, m_kind.deleteGuards).hasOpenAmounts(m_query.value(u"Aut_ID").toInt())) {
                 showFieldError(this, m_kind.cannotDelete);
                 return;
             }

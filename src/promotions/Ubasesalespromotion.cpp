@@ -1,7 +1,7 @@
 #include "Ubasesalespromotion.h"
 
 #include "Ubasesalespromotioncreate.h"
-#include "voucherbook.h"
+#include "services/promotions/voucherbook.h"
 
 #include "framework/fieldpanel.h"
 

@@ -1,6 +1,6 @@
 #include "Ubasesalespromotioncreate.h"
 
-#include "voucherbook.h"
+#include "services/promotions/voucherbook.h"
 
 #include "framework/fieldpanel.h"
 
@@ -54,7 +54,7 @@ QString TFBaseSalesPromotionCreate::firstNumber() const
 
 void TFBaseSalesPromotionCreate::accept()
 {
-    if (!VoucherBook::parseFirstNumber(firstNumber())) {
+    if (!pk::VoucherBook::parseFirstNumber(firstNumber())) {
         showFieldError(this, QStringLiteral("请输入起始号！"), m_first);
         return;
     }

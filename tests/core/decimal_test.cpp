@@ -5,7 +5,7 @@
 #include "core/schema/migrator.h"
 #include "core/schema/schema.h"
 #include "core/transaction.h"
-#include "stock/stockrows.h"
+#include "services/stock/stockrows.h"
 
 #include <QSqlQuery>
 

@@ -3,6 +3,7 @@
 #include "migrator.h"
 
 #include "../database.h"
+#include "../storedinitials.h"
 
 namespace pk::schema {
 
@@ -42,6 +43,8 @@ void declareUpgrades(Schema &schema)
 {
     schema.setVersion(2);
     schema.addConversion(2, exactDecimals);
+    // Initials were missing for many characters (second-level GB2312 ones among them).
+    schema.addConversion(2, [](Database &db) { rebuildStoredInitials(db); });
 }
 
 } // namespace pk::schema

@@ -6,10 +6,19 @@
 
 #include <QSqlQuery>
 
+namespace pk {
+
+qint64 VoucherBook::voucherCount(Money total, Money perVoucher)
+{
+    if (total.units() <= 0 || perVoucher.units() <= 0)
+        return 0;
+    return total.units() / perVoucher.units();
+}
+
 QString VoucherBook::voucherNumber(const QString &prefix, const QString &firstNumber, qint64 index)
 {
     const qint64 first = parseFirstNumber(firstNumber).value_or(0);
-    return prefix + pk::zeroPad(int(firstNumber.size()), QString::number(first + index));
+    return prefix + zeroPad(int(firstNumber.size()), QString::number(first + index));
 }
 
 std::optional<qint64> VoucherBook::parseFirstNumber(const QString &firstNumber)
@@ -26,10 +35,10 @@ bool VoucherBook::hasVouchers(const QString &batch) const
     return m_db.exists(QStringLiteral("SELECT 1 FROM P_BuyTicketDetail WHERE BT_ID = ?"), {batch});
 }
 
-bool VoucherBook::generate(const QString &batch, const QString &prefix, const QString &firstNumber, qint64 count, const pk::Money &value,
+bool VoucherBook::generate(const QString &batch, const QString &prefix, const QString &firstNumber, qint64 count, const Money &value,
                            const QDateTime &expiry, const std::function<bool(qint64)> &progress)
 {
-    pk::Transaction transaction(m_db);
+    Transaction transaction(m_db);
     QSqlQuery insert = m_db.prepare(QStringLiteral(
         "INSERT INTO P_BuyTicketDetail (BT_ID, TNo, TMoney, ETime, isUse, isStop) VALUES (?, ?, ?, ?, 0, 0)"));
     for (qint64 i = 0; i < count; ++i) {
@@ -43,8 +52,10 @@ bool VoucherBook::generate(const QString &batch, const QString &prefix, const QS
 
 void VoucherBook::removeBatch(const QString &batch)
 {
-    pk::Transaction transaction(m_db);
+    Transaction transaction(m_db);
     m_db.execute(QStringLiteral("DELETE FROM P_BuyTicketDetail WHERE BT_ID = ?"), {batch});
     m_db.execute(QStringLiteral("DELETE FROM P_BuyTicket WHERE BT_ID = ?"), {batch});
     transaction.commit();
 }
+
+} // namespace pk
