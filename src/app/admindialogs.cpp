@@ -1,11 +1,12 @@
 #include "admindialogs.h"
 
-#include "apphost.h"
 #include "modulelibrary.h"
+#include "startup.h"
 
 #include "core/database.h"
 #include "core/dataset.h"
 #include "core/datasetmodel.h"
+#include "host/databasehost.h"
 #include "host/users.h"
 
 #include <QCheckBox>
@@ -37,18 +38,20 @@ const RightBit RightBits[] = {{pk::right::Add, "新增"},    {pk::right::Edit, "
                               {pk::right::Special, "特殊"}, {pk::right::Find, "查询"},   {pk::right::Export, "导入导出"}};
 
 template <typename Action>
-void reportingErrors(AppHost &host, QWidget *parent, Action action)
+void reportingErrors(pk::HostServices &host, QWidget *parent, Action action)
 {
     try {
         action();
     } catch (const pk::DbError &e) {
         host.showMessage(pk::saveErrorMessage(e), QStringLiteral("错误"), pk::MessageIcon::Warning, parent);
+    } catch (const pk::PasswordRefused &e) {
+        host.showMessage(e.text(), QStringLiteral("错误"), pk::MessageIcon::Warning, parent);
     }
 }
 
 } // namespace
 
-UsersDialog::UsersDialog(AppHost &host, const ModuleLibrary &module, QWidget *parent)
+UsersDialog::UsersDialog(pk::HostServices &host, const ModuleLibrary &module, QWidget *parent)
     : QDialog(parent)
     , m_host(host)
     , m_module(module)
@@ -199,7 +202,7 @@ void UsersDialog::saveRights()
     });
 }
 
-SettingsDialog::SettingsDialog(AppHost &host, QWidget *parent)
+SettingsDialog::SettingsDialog(pk::DatabaseHost &host, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("系统设置"));
@@ -262,7 +265,7 @@ SettingsDialog::SettingsDialog(AppHost &host, QWidget *parent)
     });
 }
 
-LogDialog::LogDialog(AppHost &host, QWidget *parent)
+LogDialog::LogDialog(pk::HostServices &host, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("操作日志"));
@@ -306,13 +309,16 @@ LogDialog::LogDialog(AppHost &host, QWidget *parent)
     load();
 }
 
-ChangePasswordDialog::ChangePasswordDialog(AppHost &host, QWidget *parent)
+ChangePasswordDialog::ChangePasswordDialog(pk::DatabaseHost &host, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("修改密码"));
     auto *old = new QLineEdit;
     auto *first = new QLineEdit;
     auto *second = new QLineEdit;
+    old->setObjectName(QStringLiteral("oldPassword"));
+    first->setObjectName(QStringLiteral("newPassword"));
+    second->setObjectName(QStringLiteral("newPasswordAgain"));
     for (QLineEdit *e : {old, first, second})
         e->setEchoMode(QLineEdit::Password);
     auto *form = new QFormLayout;
@@ -324,22 +330,28 @@ ChangePasswordDialog::ChangePasswordDialog(AppHost &host, QWidget *parent)
     layout->addLayout(form);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, this, [=, &host] {
-        pk::UserStore store(host.DBCon());
-        if (store.login(host.user().name, old->text(), host.now()).outcome != pk::UserStore::LoginOutcome::Accepted) {
-            host.showMessage(QStringLiteral("原密码不正确！"), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
-            return;
+    connect(buttons, &QDialogButtonBox::accepted, this, [=, this, &host] {
+        auto warn = [&](const QString &text) { host.showMessage(text, QStringLiteral("错误"), pk::MessageIcon::Warning, this); };
+        try {
+            pk::UserStore store(host.DBCon());
+            const pk::UserStore::Login login = store.login(host.user().name, old->text(), host.now());
+            if (login.outcome == pk::UserStore::LoginOutcome::Refused)
+                return warn(QStringLiteral("原密码不正确！"));
+            if (login.outcome != pk::UserStore::LoginOutcome::Accepted)
+                return warn(LoginMessages::refusal(login));
+            if (first->text() != second->text())
+                return warn(QStringLiteral("两次输入的新密码不一致！"));
+            store.setPassword(host.user().id, first->text());
+        } catch (const pk::PasswordRefused &e) {
+            return warn(e.text());
+        } catch (const pk::DbError &e) {
+            return warn(QStringLiteral("数据库出错，密码没有修改。\n%1").arg(e.text()));
         }
-        if (first->text().isEmpty() || first->text() != second->text()) {
-            host.showMessage(QStringLiteral("两次输入的新密码不一致！"), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
-            return;
-        }
-        reportingErrors(host, this, [&] { store.setPassword(host.userId(), first->text()); });
         accept();
     });
 }
 
-CardReaderDialog::CardReaderDialog(AppHost &host, QWidget *parent)
+CardReaderDialog::CardReaderDialog(pk::DatabaseHost &host, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("IC卡读卡器"));
@@ -374,12 +386,14 @@ CardReaderDialog::CardReaderDialog(AppHost &host, QWidget *parent)
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-LoginDialog::LoginDialog(AppHost &host, QWidget *parent)
+LoginDialog::LoginDialog(pk::DatabaseHost &host, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("用户登录"));
     auto *name = new QLineEdit(QStringLiteral("admin"));
     auto *pass = new QLineEdit;
+    name->setObjectName(QStringLiteral("userName"));
+    pass->setObjectName(QStringLiteral("password"));
     pass->setEchoMode(QLineEdit::Password);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("用户名："), name);
@@ -392,24 +406,16 @@ LoginDialog::LoginDialog(AppHost &host, QWidget *parent)
     layout->addWidget(buttons);
     pass->setFocus();
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, this, [=, &host] {
-        const pk::UserStore::Login login = pk::UserStore(host.DBCon()).login(name->text().trimmed(), pass->text(), host.now());
-        switch (login.outcome) {
-        case pk::UserStore::LoginOutcome::Accepted:
-            host.setUser(login.user);
+    connect(buttons, &QDialogButtonBox::accepted, this, [=, this, &host] {
+        pk::UserStore users(host.DBCon());
+        QString refusal;
+        const std::optional<pk::UserRecord> user = Startup::logIn(users, name->text().trimmed(), pass->text(), host.now(), &refusal);
+        if (user) {
+            host.setUser(*user);
             accept();
             return;
-        case pk::UserStore::LoginOutcome::Locked:
-            host.showMessage(QStringLiteral("登录失败次数过多，请 %1 秒后再试。").arg(login.secondsToWait), QStringLiteral("提示"),
-                             pk::MessageIcon::Information, this);
-            break;
-        case pk::UserStore::LoginOutcome::Stopped:
-            host.showMessage(QStringLiteral("此用户已停用！"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
-            break;
-        case pk::UserStore::LoginOutcome::Refused:
-            host.showMessage(QStringLiteral("用户名或密码错误！"), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
-            break;
         }
+        host.showMessage(refusal, QStringLiteral("错误"), pk::MessageIcon::Warning, this);
         pass->clear();
         pass->setFocus();
     });

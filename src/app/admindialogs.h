@@ -2,7 +2,11 @@
 
 #include <QDialog>
 
-class AppHost;
+namespace pk {
+class DatabaseHost;
+class HostServices;
+}
+
 class ModuleLibrary;
 class QListWidget;
 class QTableWidget;
@@ -12,7 +16,7 @@ class UsersDialog : public QDialog
 {
     Q_OBJECT
 public:
-    UsersDialog(AppHost &host, const ModuleLibrary &module, QWidget *parent = nullptr);
+    UsersDialog(pk::HostServices &host, const ModuleLibrary &module, QWidget *parent = nullptr);
 
 private:
     void loadUsers();
@@ -20,7 +24,7 @@ private:
     void saveRights();
     int currentUserId() const;
 
-    AppHost &m_host;
+    pk::HostServices &m_host;
     const ModuleLibrary &m_module;
     QListWidget *m_users = nullptr;
     QTableWidget *m_rights = nullptr;
@@ -31,7 +35,7 @@ class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    SettingsDialog(AppHost &host, QWidget *parent = nullptr);
+    SettingsDialog(pk::DatabaseHost &host, QWidget *parent = nullptr);
 };
 
 // The operation log, newest first, over a date range.
@@ -39,14 +43,15 @@ class LogDialog : public QDialog
 {
     Q_OBJECT
 public:
-    LogDialog(AppHost &host, QWidget *parent = nullptr);
+    LogDialog(pk::HostServices &host, QWidget *parent = nullptr);
 };
 
+// The logged-in user's own password: the old one first, the new one twice.
 class ChangePasswordDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ChangePasswordDialog(AppHost &host, QWidget *parent = nullptr);
+    ChangePasswordDialog(pk::DatabaseHost &host, QWidget *parent = nullptr);
 };
 
 // Presents or removes a card in the simulated IC-card reader.
@@ -54,13 +59,14 @@ class CardReaderDialog : public QDialog
 {
     Q_OBJECT
 public:
-    CardReaderDialog(AppHost &host, QWidget *parent = nullptr);
+    CardReaderDialog(pk::DatabaseHost &host, QWidget *parent = nullptr);
 };
 
-// Asks for the user name and password; accepted once the host's user is logged in.
+// Asks for the user name and password; accepted once the host's user is logged in. A
+// refusal or a database error is told through the host and the dialog stays open.
 class LoginDialog : public QDialog
 {
     Q_OBJECT
 public:
-    LoginDialog(AppHost &host, QWidget *parent = nullptr);
+    LoginDialog(pk::DatabaseHost &host, QWidget *parent = nullptr);
 };

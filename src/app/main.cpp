@@ -5,10 +5,10 @@
 #include "apphost.h"
 #include "demodata.h"
 #include "modulelibrary.h"
+#include "startup.h"
 #include "tfmain.h"
 
 #include "core/database.h"
-#include "core/schema/migrator.h"
 #include "host/users.h"
 
 #include <QApplication>
@@ -38,16 +38,6 @@ int fail(const QString &message, bool gui)
     if (gui)
         QMessageBox::critical(nullptr, QStringLiteral("错误"), message);
     return 1;
-}
-
-QString readPasswordFile(const QString &path, QString *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *error = QStringLiteral("无法读取密码文件 %1：%2").arg(path, file.errorString());
-        return QString();
-    }
-    return QString::fromUtf8(file.readLine()).trimmed();
 }
 
 QString promptPassword(const QString &prompt)
@@ -144,13 +134,10 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    std::unique_ptr<pk::Database> db;
-    try {
-        db = pk::Database::open(parser.value(dbOption));
-        pk::SchemaMigrator::upgrade(*db);
-    } catch (const pk::DbError &e) {
-        return fail(e.text(), interactive);
-    }
+    const std::unique_ptr<pk::Database> db = Startup::openDatabase(
+        parser.value(dbOption), parser.isSet(initOption) ? Startup::MissingDatabase::Create : Startup::MissingDatabase::Refuse, &error);
+    if (!db)
+        return fail(error, interactive);
 
     pk::UserStore users(*db);
     if (parser.isSet(initOption) || parser.isSet(demoOption)) {
@@ -159,12 +146,10 @@ int main(int argc, char *argv[])
                 if (users.hasUsers())
                     return fail(QStringLiteral("数据库已经初始化过，不能再次初始化。"), false);
                 const QString password = parser.isSet(adminPasswordOption)
-                    ? readPasswordFile(parser.value(adminPasswordOption), &error)
+                    ? Startup::readPasswordFile(parser.value(adminPasswordOption), &error)
                     : promptPassword(QStringLiteral("管理员 admin 的密码："));
                 if (!error.isEmpty())
                     return fail(error, false);
-                if (password.size() < 6)
-                    return fail(QStringLiteral("密码至少需要 6 个字符。"), false);
                 users.createUser(QStringLiteral("admin"), password, true);
             }
             if (parser.isSet(demoOption)) {
@@ -176,13 +161,19 @@ int main(int argc, char *argv[])
                                 ? qUtf8Printable(QStringLiteral("，密码在 %1 中").arg(parser.value(adminPasswordOption)))
                                 : "");
             }
+        } catch (const pk::PasswordRefused &e) {
+            return fail(e.text(), false);
         } catch (const pk::DbError &e) {
             return fail(e.text(), false);
         }
         return 0;
     }
-    if (!users.hasUsers())
-        return fail(QStringLiteral("数据库尚未初始化，请先运行 pkhost --init 创建管理员帐号。"), interactive);
+    try {
+        if (!users.hasUsers())
+            return fail(QStringLiteral("数据库尚未初始化，请先运行 pkhost --init 创建管理员帐号。"), interactive);
+    } catch (const pk::DbError &e) {
+        return fail(e.text(), interactive);
+    }
     if (!moduleLoaded)
         return fail(error, interactive);
 
@@ -203,15 +194,14 @@ int main(int argc, char *argv[])
         passwordFile = defaultPasswordFile;
     }
     if (!userName.isEmpty()) {
-        const QString password = passwordFile.isEmpty() ? promptPassword(QStringLiteral("密码：")) : readPasswordFile(passwordFile, &error);
+        const QString password = passwordFile.isEmpty() ? promptPassword(QStringLiteral("密码："))
+                                                        : Startup::readPasswordFile(passwordFile, &error);
         if (!error.isEmpty())
             return fail(error, false);
-        const pk::UserStore::Login login = users.login(userName, password, host.now());
-        if (login.outcome == pk::UserStore::LoginOutcome::Locked)
-            return fail(QStringLiteral("登录失败次数过多，请 %1 秒后再试。").arg(login.secondsToWait), false);
-        if (login.outcome != pk::UserStore::LoginOutcome::Accepted)
-            return fail(QStringLiteral("用户名或密码错误，或用户已停用。"), false);
-        host.setUser(login.user);
+        const std::optional<pk::UserRecord> user = Startup::logIn(users, userName, password, host.now(), &error);
+        if (!user)
+            return fail(error, false);
+        host.setUser(*user);
     } else if (LoginDialog(host).exec() != QDialog::Accepted) {
         return 0;
     }

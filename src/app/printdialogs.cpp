@@ -1,12 +1,11 @@
 #include "printdialogs.h"
 
-#include "apphost.h"
-
 #include "core/dataset.h"
 #include "core/dberror.h"
 #include "core/datasetmodel.h"
 #include "core/report/reportdocument.h"
 #include "core/report/reportsource.h"
+#include "host/hostservices.h"
 #include "host/reportcontext.h"
 #include "host/reportstore.h"
 
@@ -132,7 +131,7 @@ void printTo(QPrinter *printer, const pk::report::ReportDocument &document)
 
 } // namespace
 
-ReportDesignerDialog::ReportDesignerDialog(AppHost &host, const QString &formClass, QWidget *parent)
+ReportDesignerDialog::ReportDesignerDialog(pk::HostServices &host, const QString &formClass, QWidget *parent)
     : QDialog(parent)
     , m_host(host)
     , m_formClass(formClass)
@@ -373,7 +372,7 @@ void ReportDesignerDialog::save()
     }
 }
 
-ReportChooserDialog::ReportChooserDialog(AppHost &host, const QString &formClass, QWidget *parent)
+ReportChooserDialog::ReportChooserDialog(pk::HostServices &host, const QString &formClass, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFBasePrintList"));
@@ -418,7 +417,7 @@ ReportChooserDialog::ReportChooserDialog(AppHost &host, const QString &formClass
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-GridLayoutDialog::GridLayoutDialog(AppHost &host, const QString &listName, bool findBarColumns, QWidget *parent)
+GridLayoutDialog::GridLayoutDialog(pk::HostServices &host, const QString &listName, bool findBarColumns, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFBaseGrid"));

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class AppHost;
 class QCheckBox;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -13,8 +12,8 @@ class QPrintPreviewWidget;
 class QPrinter;
 class QTableWidget;
 
-namespace pk::report {
-class ReportSource;
+namespace pk {
+class HostServices;
 }
 
 // "TFBasePrintModal": the report template designer of one form class. Templates are made,
@@ -24,7 +23,7 @@ class ReportDesignerDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ReportDesignerDialog(AppHost &host, const QString &formClass, QWidget *parent = nullptr);
+    ReportDesignerDialog(pk::HostServices &host, const QString &formClass, QWidget *parent = nullptr);
     ~ReportDesignerDialog() override;
 
 private:
@@ -34,7 +33,7 @@ private:
     void refreshPreview();
     void save();
 
-    AppHost &m_host;
+    pk::HostServices &m_host;
     QString m_formClass;
     int m_currentId = 0;
     QListWidget *m_list = nullptr;
@@ -55,7 +54,7 @@ class ReportChooserDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ReportChooserDialog(AppHost &host, const QString &formClass, QWidget *parent = nullptr);
+    ReportChooserDialog(pk::HostServices &host, const QString &formClass, QWidget *parent = nullptr);
 };
 
 // "TFBaseGrid": the column layout of a list (Dit_Grid rows): captions, widths, order,
@@ -64,7 +63,7 @@ class GridLayoutDialog : public QDialog
 {
     Q_OBJECT
 public:
-    GridLayoutDialog(AppHost &host, const QString &listName, bool findBarColumns, QWidget *parent = nullptr);
+    GridLayoutDialog(pk::HostServices &host, const QString &listName, bool findBarColumns, QWidget *parent = nullptr);
     bool changed() const { return m_changed; }
 
 private:

@@ -1,6 +1,7 @@
 #include "users.h"
 
 #include "core/database.h"
+#include "core/schema/schema.h"
 #include "core/transaction.h"
 
 #include <QPasswordDigestor>
@@ -14,16 +15,36 @@ namespace password {
 namespace {
 constexpr int Iterations = 120000;
 constexpr int KeyLength = 32;
+constexpr int SaltLength = 16;
+
+QString format(int iterations, const QByteArray &salt, const QByteArray &key)
+{
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
+// Checked in place of the stored hash for a name that has no user: the same iterations and
+// key length cost the same time. It is written out rather than made by hash(), which would
+// make the first unknown name of a run slower by one more derivation.
+const QString &unknownUserHash()
+{
+    static const QString standIn = format(Iterations, QByteArray(SaltLength, '\x5a'), QByteArray(KeyLength, '\0'));
+    return standIn;
+}
 } // namespace
+
+QString tooShortMessage()
+{
+    return QStringLiteral("密码至少需要 %1 个字符。").arg(MinimumLength);
+}
 
 QString hash(const QString &password)
 {
-    QByteArray salt(16, Qt::Uninitialized);
+    QByteArray salt(SaltLength, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
-    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, Iterations, KeyLength);
-    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(Iterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+    return format(Iterations, salt,
+                  QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, Iterations, KeyLength));
 }
 
 bool verify(const QString &password, const QString &stored)
@@ -50,17 +71,48 @@ bool verify(const QString &password, const QString &stored)
 
 } // namespace password
 
+namespace {
+
+// New passwords follow one rule, wherever they are chosen.
+void checkNewPassword(const QString &pass)
+{
+    if (pass.size() < password::MinimumLength)
+        throw PasswordRefused(password::tooShortMessage());
+}
+
+int userNameLength()
+{
+    return schema::Schema::instance().table(u"Dit_LoginFailure")->column(u"UserName")->size;
+}
+
+} // namespace
+
 int UserStore::createUser(const QString &name, const QString &pass, bool isAdmin)
 {
-    m_db.execute(QStringLiteral("INSERT INTO Dit_User (UserName, PassHash, IsAdmin, IsStop, FailCount) VALUES (?, ?, ?, 0, 0)"),
-                 {name, password::hash(pass), isAdmin});
-    return m_db.scalar(QStringLiteral("SELECT Aut_ID FROM Dit_User WHERE UserName = ?"), {name}).toInt();
+    checkNewPassword(pass);
+    const QString hashed = password::hash(pass);
+    Transaction transaction(m_db);
+    forgetFailures(name);
+    m_db.execute(QStringLiteral("INSERT INTO Dit_User (UserName, PassHash, IsAdmin, IsStop) VALUES (?, ?, ?, 0)"), {name, hashed, isAdmin});
+    const int id = m_db.scalar(QStringLiteral("SELECT Aut_ID FROM Dit_User WHERE UserName = ?"), {name}).toInt();
+    transaction.commit();
+    return id;
 }
 
 void UserStore::setPassword(int userId, const QString &pass)
 {
-    m_db.execute(QStringLiteral("UPDATE Dit_User SET PassHash = ?, FailCount = 0, LockUntil = NULL WHERE Aut_ID = ?"),
-                 {password::hash(pass), userId});
+    checkNewPassword(pass);
+    const QString hashed = password::hash(pass);
+    Transaction transaction(m_db);
+    m_db.execute(QStringLiteral("UPDATE Dit_User SET PassHash = ? WHERE Aut_ID = ?"), {hashed, userId});
+    m_db.execute(QStringLiteral("DELETE FROM Dit_LoginFailure WHERE UserName IN (SELECT UserName FROM Dit_User WHERE Aut_ID = ?)"),
+                 {userId});
+    transaction.commit();
+}
+
+void UserStore::forgetFailures(const QString &name)
+{
+    m_db.execute(QStringLiteral("DELETE FROM Dit_LoginFailure WHERE UserName = ?"), {name});
 }
 
 void UserStore::setStopped(int userId, bool stopped)
@@ -92,37 +144,58 @@ std::optional<UserRecord> UserStore::user(int userId) const
 
 UserStore::Login UserStore::login(const QString &name, const QString &pass, const QDateTime &now)
 {
-    Login result;
-    QSqlQuery row = m_db.exec(
-        QStringLiteral("SELECT Aut_ID, UserName, IsAdmin, IsStop, PassHash, FailCount, LockUntil FROM Dit_User WHERE UserName = ?"), {name});
-    if (!row.next()) {
-        static const QString dummy = password::hash(QStringLiteral("-"));
-        password::verify(pass, dummy); // spend the same time as for a known name
-        return result;
+    // Every name takes the same path: the same two reads, one key derivation (against the
+    // user's hash, or against a stand-in of the same cost when there is no such user) and
+    // the same write of the name's failure record. What is answered, and how long it
+    // takes, therefore depends on the password and the record, never on whether the
+    // name belongs to a user.
+    std::optional<UserRecord> user;
+    QString stored = password::unknownUserHash();
+    {
+        QSqlQuery row = m_db.exec(QStringLiteral("SELECT Aut_ID, UserName, IsAdmin, IsStop, PassHash FROM Dit_User WHERE UserName = ?"),
+                                  {name});
+        if (row.next()) {
+            user = UserRecord{row.value(0).toInt(), row.value(1).toString(), row.value(2).toInt() != 0, row.value(3).toInt() != 0};
+            stored = row.value(4).toString();
+        }
     }
-    result.user = UserRecord{row.value(0).toInt(), row.value(1).toString(), row.value(2).toInt() != 0, row.value(3).toInt() != 0};
-    const QString stored = row.value(4).toString();
-    const int failures = row.value(5).toInt();
-    const QDateTime lockedUntil = row.value(6).toDateTime();
-    row.finish();
+    int failures = 0;
+    QDateTime lockedUntil;
+    {
+        QSqlQuery record = m_db.exec(QStringLiteral("SELECT FailCount, LockUntil FROM Dit_LoginFailure WHERE UserName = ?"), {name});
+        if (record.next()) {
+            failures = record.value(0).toInt();
+            lockedUntil = record.value(1).toDateTime();
+        }
+    }
 
+    Login result;
     if (lockedUntil.isValid() && lockedUntil > now) {
         result.outcome = LoginOutcome::Locked;
         result.secondsToWait = int(now.secsTo(lockedUntil)) + 1;
         return result;
     }
-    if (!password::verify(pass, stored)) {
-        // From the third failure on, each further one doubles the pause (30 s up to 15 minutes).
-        const int count = failures + 1;
-        QVariant lock;
-        if (count >= 3)
-            lock = now.addSecs(std::min(30 << std::min(count - 3, 5), 900));
-        m_db.execute(QStringLiteral("UPDATE Dit_User SET FailCount = ?, LockUntil = ? WHERE Aut_ID = ?"), {count, lock, result.user.id});
+    const bool passwordRight = password::verify(pass, stored);
+    if (!user || !passwordRight) {
+        // No user can carry a name longer than the column: such a name has nothing to
+        // hide and no record to keep.
+        if (name.size() <= userNameLength()) {
+            // From the third failure on, each further one doubles the pause (30 s up to 15 minutes).
+            const int count = failures + 1;
+            QVariant lock;
+            if (count >= 3)
+                lock = now.addSecs(std::min(30 << std::min(count - 3, 5), 900));
+            m_db.execute(m_db.dialect().upsert(QStringLiteral("Dit_LoginFailure"), {QStringLiteral("UserName")},
+                                               {QStringLiteral("UserName"), QStringLiteral("FailCount"), QStringLiteral("LockUntil")},
+                                               {QStringLiteral("FailCount"), QStringLiteral("LockUntil")}),
+                         {name, count, lock});
+        }
         return result;
     }
-    if (failures != 0 || lockedUntil.isValid())
-        m_db.execute(QStringLiteral("UPDATE Dit_User SET FailCount = 0, LockUntil = NULL WHERE Aut_ID = ?"), {result.user.id});
-    result.outcome = result.user.isStopped ? LoginOutcome::Stopped : LoginOutcome::Accepted;
+    if (failures != 0)
+        forgetFailures(name);
+    result.user = *user;
+    result.outcome = user->isStopped ? LoginOutcome::Stopped : LoginOutcome::Accepted;
     return result;
 }
 

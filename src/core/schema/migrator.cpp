@@ -73,6 +73,10 @@ void SchemaMigrator::upgrade(Database &db, const schema::Schema &schema)
                           QStringLiteral("数据库的结构版本（%1）比本程序（%2）新，请使用新版程序。")
                               .arg(installed)
                               .arg(schema.version()));
+        // Tables without the version table belong to some other program: leave them alone.
+        if (installed == 0 && !db.connection().tables(QSql::Tables).isEmpty())
+            throw DbError(DbErrorKind::Schema, StatementKind::Other,
+                          QStringLiteral("不是本系统的数据库：%1").arg(db.url().toString()));
         if (installed == schema.version()) {
             transaction.commit();
             return;

@@ -19,6 +19,15 @@ void declareHostTables(Schema &schema)
         .dateTime(QStringLiteral("LockUntil"))
         .text(QStringLiteral("Remark"), 100);
 
+    // Failed logins per name tried, whether or not a user of that name exists, so that a
+    // lockout tells nothing about which names are real. Version 2: before it, the count
+    // was kept in Dit_User (FailCount, LockUntil, no longer used).
+    schema.define(QStringLiteral("Dit_LoginFailure"), 2)
+        .identity()
+        .code(QStringLiteral("UserName"), 30)
+        .integer(QStringLiteral("FailCount")).required()
+        .dateTime(QStringLiteral("LockUntil"));
+
     schema.define(QStringLiteral("Dit_UserRight"))
         .identity()
         .integer(QStringLiteral("User_ID")).required()

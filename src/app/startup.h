@@ -1,0 +1,44 @@
+#pragma once
+
+#include "host/users.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace pk {
+class Database;
+class DbError;
+}
+
+// The steps of pkhost's start that need no window, kept apart from main() so that they can
+// be tested.
+namespace Startup {
+
+// Only `pkhost --init` makes a new database: a mistyped path must not leave an empty one behind.
+enum class MissingDatabase { Refuse, Create };
+
+// Opens the database and brings its schema up to date; null, with the message for the user,
+// when it cannot. A file that is not a database of this system is refused untouched.
+std::unique_ptr<pk::Database> openDatabase(const QString &url, MissingDatabase missing, QString *error);
+
+// The password on the first line of the file. A file without one is an error, so that it
+// never counts as a failed login.
+QString readPasswordFile(const QString &path, QString *error);
+
+// Logs in with a name and password given on the command line; nothing, with the message
+// for the user, when the login is refused or the database fails.
+std::optional<pk::UserRecord> logIn(pk::UserStore &users, const QString &name, const QString &password, const QDateTime &now,
+                                    QString *error);
+
+} // namespace Startup
+
+// What the user is told when logging in did not work, in the login dialog and on the
+// command line alike.
+namespace LoginMessages {
+// For a login that was not accepted.
+QString refusal(const pk::UserStore::Login &login);
+QString databaseError(const pk::DbError &error);
+} // namespace LoginMessages

@@ -1,0 +1,97 @@
+#include "support/testdatabase.h"
+
+#include "startup.h"
+
+#include "core/database.h"
+#include "core/schema/migrator.h"
+#include "core/schema/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace pk;
+using Startup::MissingDatabase;
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void expectCurrentSchema(Database &db)
+{
+    EXPECT_EQ(SchemaMigrator::installedVersion(db), schema::Schema::instance().version());
+}
+
+} // namespace
+
+TEST(OpenDatabase, AMissingFileIsMadeOnlyForInit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shop.sqlite"));
+    QString error;
+    EXPECT_EQ(Startup::openDatabase(QStringLiteral("sqlite:") + path, MissingDatabase::Refuse, &error), nullptr);
+    EXPECT_TRUE(error.contains(path) && error.contains(QStringLiteral("--init"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+
+    const std::unique_ptr<Database> created = Startup::openDatabase(QStringLiteral("sqlite:") + path, MissingDatabase::Create, &error);
+    ASSERT_NE(created, nullptr) << error.toStdString();
+    expectCurrentSchema(*created);
+
+    // An empty file is a new database, whoever made it.
+    const QString empty = dir.filePath(QStringLiteral("empty.sqlite"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const std::unique_ptr<Database> filled = Startup::openDatabase(QStringLiteral("sqlite:") + empty, MissingDatabase::Refuse, &error);
+    ASSERT_NE(filled, nullptr) << error.toStdString();
+    expectCurrentSchema(*filled);
+}
+
+TEST(OpenDatabase, AFileThatIsNoDatabaseIsRefusedUntouched)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    QByteArray noise(4096, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(noise);
+    }
+    for (const MissingDatabase missing : {MissingDatabase::Refuse, MissingDatabase::Create}) {
+        QString error;
+        EXPECT_EQ(Startup::openDatabase(QStringLiteral("sqlite:") + path, missing, &error), nullptr);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("不是本系统的数据库")) && error.contains(path)) << error.toStdString();
+    }
+    EXPECT_EQ(contentOf(path), noise);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("photo.jpg")});
+}
+
+TEST(OpenDatabase, TablesOfAnotherProgramAreLeftAlone)
+{
+    test::ScratchDatabase other(test::ScratchDatabase::Content::Empty);
+    other.db().exec(QStringLiteral("CREATE TABLE Orders (Id INTEGER PRIMARY KEY, Item VARCHAR(20))"));
+    other.db().exec(QStringLiteral("INSERT INTO Orders (Id, Item) VALUES (1, 'tea')"));
+    for (const MissingDatabase missing : {MissingDatabase::Refuse, MissingDatabase::Create}) {
+        QString error;
+        EXPECT_EQ(Startup::openDatabase(other.url(), missing, &error), nullptr);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("不是本系统的数据库：")) && error.contains(other.db().url().toString()))
+            << error.toStdString();
+    }
+    EXPECT_EQ(other.db().connection().tables(QSql::Tables).size(), 1);
+    EXPECT_EQ(other.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 1);
+
+    // A database without tables is new and gets the schema; one of this system opens as it is.
+    test::ScratchDatabase fresh(test::ScratchDatabase::Content::Empty);
+    QString error;
+    const std::unique_ptr<Database> created = Startup::openDatabase(fresh.url(), MissingDatabase::Create, &error);
+    ASSERT_NE(created, nullptr) << error.toStdString();
+    expectCurrentSchema(*created);
+    test::ScratchDatabase ours;
+    EXPECT_NE(Startup::openDatabase(ours.url(), MissingDatabase::Refuse, &error), nullptr) << error.toStdString();
+}
