@@ -179,7 +179,9 @@ std::unique_ptr<Database> Database::open(const DatabaseUrl &url)
         // A large page cache and memory-mapped reads: seeding a store's stock rows touches large indexes.
         database->exec(QStringLiteral("PRAGMA cache_size = -65536"));
         database->exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
-        if (url.path != u":memory:") {
+        // A file of some other program is left as it is: the schema check refuses it next.
+        const bool ours = !database->hasTables() || database->hasTable(QStringLiteral("Dit_SchemaVersion"));
+        if (url.path != u":memory:" && ours) {
             // With a write-ahead log, NORMAL keeps the file consistent through a crash or a
             // power cut; only the very last commits may be lost, and commits need no flush each.
             database->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -299,6 +301,13 @@ QStringList Database::tableColumns(const QString &table) const
         columns << record.fieldName(i);
     m_columnCache.insert(key, columns);
     return columns;
+}
+
+bool Database::hasTables() const
+{
+    if (engine() == Engine::SQLite)
+        return exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    return exists(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema()"));
 }
 
 bool Database::hasTable(const QString &table) const

@@ -70,6 +70,8 @@ public:
     // Column names of a table as the database reports them (cached).
     QStringList tableColumns(const QString &table) const;
     bool hasTable(const QString &table) const;
+    // Any table at all (in the current schema on PostgreSQL).
+    bool hasTables() const;
     QString quote(const QString &identifier) const; // throws DbError for a name that is not a plain identifier
 
     // Transaction state, kept for Transaction guards.

@@ -74,7 +74,7 @@ void SchemaMigrator::upgrade(Database &db, const schema::Schema &schema)
                               .arg(installed)
                               .arg(schema.version()));
         // Tables without the version table belong to some other program: leave them alone.
-        if (installed == 0 && !db.connection().tables(QSql::Tables).isEmpty())
+        if (installed == 0 && db.hasTables())
             throw DbError(DbErrorKind::Schema, StatementKind::Other,
                           QStringLiteral("不是本系统的数据库：%1").arg(db.url().toString()));
         if (installed == schema.version()) {

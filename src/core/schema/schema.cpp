@@ -109,7 +109,6 @@ const Schema &Schema::instance()
 {
     static const Schema schema = [] {
         Schema s;
-        s.setVersion(2);
         declareFrameworkTables(s);
         declareDictionaryTables(s);
         declareGoodsTables(s);
