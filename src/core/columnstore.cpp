@@ -193,7 +193,8 @@ QVariant ColumnStore::normalized(const QVariant &value) const
         return QVariant();
     switch (m_kind) {
     case FieldKind::Text:
-        return QVariant(value.toString());
+        // A NUL typed or pasted in would end the text early in some engines and programs.
+        return QVariant(value.toString().remove(QChar(u'\0')));
     case FieldKind::Bytes:
         return QVariant(value.toByteArray());
     case FieldKind::Double: {

@@ -713,9 +713,19 @@ void Dataset::applyUpdates()
     };
     auto requireOneRow = [&](QSqlQuery &query, StatementKind kind) {
         if (query.numRowsAffected() != 1)
-            throw DbError(DbErrorKind::Concurrency, kind,
-                          QStringLiteral("数据已被其他用户修改或删除，请关闭窗口重新打开后再操作。"));
+            throw DbError(DbErrorKind::Concurrency, kind, messages::ChangedByOthers);
     };
+    // A changed row is written only while it still holds what this cache read: a row that
+    // another PC changed meanwhile is refused rather than overwritten.
+    QString unchangedCondition = keyCondition;
+    std::vector<int> compared;
+    for (int f : writable) {
+        if (f == identityField || std::find(keys.begin(), keys.end(), f) != keys.end())
+            continue;
+        compared.push_back(f);
+        unchangedCondition += QStringLiteral(" AND ")
+            + m_db.dialect().sameAsBound(m_db.quote(m_fields[size_t(f)].name), m_columns[size_t(f)]->kind() == FieldKind::DateTime);
+    }
 
     std::vector<std::pair<size_t, QVariantMap>> insertedValues;
     Transaction transaction(m_db);
@@ -744,13 +754,15 @@ void Dataset::applyUpdates()
             for (int f : fields)
                 assignments << m_db.quote(m_fields[size_t(f)].name) + QStringLiteral(" = ?");
             update = updates.insert(signature, m_db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                                                .arg(quotedTable, assignments.join(u", "), keyCondition)));
+                                                                .arg(quotedTable, assignments.join(u", "), unchangedCondition)));
         }
         QVariantList params;
-        params.reserve(qsizetype(fields.size() + keys.size()));
+        params.reserve(qsizetype(fields.size() + keys.size() + compared.size()));
         for (int f : fields)
             params << storedValue(row, f);
         params << keyValues(row);
+        for (int f : compared)
+            params << originalValue(row, f);
         m_db.run(*update, params);
         requireOneRow(*update, StatementKind::Update);
     }
@@ -779,15 +791,51 @@ void Dataset::applyUpdates()
         query.finish();
         insertedValues.emplace_back(row, stored);
     }
-    transaction.onCommit([self = QPointer<Dataset>(this), deleted, modified, insertedValues] {
+    // New rows show their identity and defaults at once, so that rows written next in the
+    // same transaction (a document's lines) can refer to them; a rollback takes them back.
+    std::vector<std::pair<size_t, QVariantList>> beforeInsert;
+    for (const auto &[row, values] : insertedValues) {
+        QVariantList previous;
+        for (int f = 0; f < fieldCount(); ++f)
+            previous << storedValue(row, f);
+        beforeInsert.emplace_back(row, previous);
+        takeStoredValues(row, values);
+    }
+    transaction.onRollback([self = QPointer<Dataset>(this), beforeInsert] {
         if (self)
-            self->acceptWritten(deleted, modified, insertedValues);
+            self->restoreRows(beforeInsert);
+    });
+    transaction.onCommit([self = QPointer<Dataset>(this), deleted, modified, inserted] {
+        if (self)
+            self->acceptWritten(deleted, modified, inserted);
     });
     transaction.commit();
 }
 
-void Dataset::acceptWritten(const std::vector<size_t> &deleted, const std::vector<size_t> &modified,
-                            const std::vector<std::pair<size_t, QVariantMap>> &inserted)
+void Dataset::takeStoredValues(size_t row, const QVariantMap &values)
+{
+    for (int f = 0; f < fieldCount(); ++f) {
+        const auto it = values.constFind(m_fields[size_t(f)].name.toLower());
+        if (it != values.constEnd())
+            m_columns[size_t(f)]->setRow(row, *it);
+    }
+    const auto viewIt = std::find(m_view.begin(), m_view.end(), quint32(row));
+    if (viewIt != m_view.end())
+        Q_EMIT rowChanged(int(viewIt - m_view.begin()));
+}
+
+void Dataset::restoreRows(const std::vector<std::pair<size_t, QVariantList>> &rows)
+{
+    for (const auto &[row, values] : rows) {
+        for (int f = 0; f < fieldCount(); ++f)
+            m_columns[size_t(f)]->setRow(row, values.at(f));
+        const auto viewIt = std::find(m_view.begin(), m_view.end(), quint32(row));
+        if (viewIt != m_view.end())
+            Q_EMIT rowChanged(int(viewIt - m_view.begin()));
+    }
+}
+
+void Dataset::acceptWritten(const std::vector<size_t> &deleted, const std::vector<size_t> &modified, const std::vector<size_t> &inserted)
 {
     for (size_t row : deleted) {
         m_status[row] = RowStatus::Discarded;
@@ -797,17 +845,8 @@ void Dataset::acceptWritten(const std::vector<size_t> &deleted, const std::vecto
         m_status[row] = RowStatus::Unmodified;
         m_originals.erase(row);
     }
-    for (const auto &[row, values] : inserted) {
-        for (int f = 0; f < fieldCount(); ++f) {
-            const auto it = values.constFind(m_fields[size_t(f)].name.toLower());
-            if (it != values.constEnd())
-                m_columns[size_t(f)]->setRow(row, *it);
-        }
+    for (size_t row : inserted)
         m_status[row] = RowStatus::Unmodified;
-        const auto viewIt = std::find(m_view.begin(), m_view.end(), quint32(row));
-        if (viewIt != m_view.end())
-            Q_EMIT rowChanged(int(viewIt - m_view.begin()));
-    }
     m_modified = false;
 }
 

@@ -183,8 +183,10 @@ private:
     std::pair<int, bool> parseSort(const QString &spec) const;
     QStringList keyFields() const;
     QVariant originalValue(size_t physical, int field) const;
-    void acceptWritten(const std::vector<size_t> &deleted, const std::vector<size_t> &modified,
-                       const std::vector<std::pair<size_t, QVariantMap>> &inserted);
+    void acceptWritten(const std::vector<size_t> &deleted, const std::vector<size_t> &modified, const std::vector<size_t> &inserted);
+    // The values the database gave a written row (its identity, defaults).
+    void takeStoredValues(size_t row, const QVariantMap &values);
+    void restoreRows(const std::vector<std::pair<size_t, QVariantList>> &rows);
 
     Database &m_db;
     QString m_sql;

@@ -61,6 +61,11 @@ public:
 
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString lockRowsSuffix() const override { return QString(); } // BEGIN IMMEDIATE already holds the write lock
+    QString sameAsBound(const QString &quotedColumn, bool timestamp) const override
+    {
+        // Stored timestamps are text on SQLite: "2026-12-12" and "2026-12-12 00:00:00" are one moment.
+        return timestamp ? QStringLiteral("datetime(%1) IS datetime(?)").arg(quotedColumn) : quotedColumn + QStringLiteral(" IS ?");
+    }
 
     QString likePredicate(const QString &column) const override
     {
@@ -110,6 +115,7 @@ public:
 
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
     QString lockRowsSuffix() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString sameAsBound(const QString &quotedColumn, bool) const override { return quotedColumn + QStringLiteral(" IS NOT DISTINCT FROM ?"); }
 
     QString likePredicate(const QString &column) const override
     {

@@ -44,6 +44,9 @@ public:
     virtual QString beginTransaction() const = 0;
     // Appended to a SELECT whose rows the transaction is about to change.
     virtual QString lockRowsSuffix() const = 0;
+    // `column` holds the bound value, NULL matching NULL. Timestamps compare as moments,
+    // whichever way a program wrote them.
+    virtual QString sameAsBound(const QString &quotedColumn, bool timestamp) const = 0;
 
     // `column LIKE ?` matching case-insensitively, with "\" escaping the wildcards of
     // the bound pattern (see escapeLike).

@@ -14,6 +14,7 @@ Transaction::Transaction(Database &db)
         m_db.exec(m_db.dialect().beginTransaction());
         m_db.m_rollbackOnly = false;
         m_db.m_onCommit.clear();
+        m_db.m_onRollback.clear();
     }
     ++m_db.m_transactionDepth;
 }
@@ -23,13 +24,21 @@ Transaction::~Transaction()
     if (m_finished)
         return;
     --m_db.m_transactionDepth;
-    if (m_outermost) {
-        QSqlQuery rollback(m_db.connection());
-        rollback.exec(QStringLiteral("ROLLBACK"));
-        m_db.m_onCommit.clear();
-    } else {
+    if (m_outermost)
+        rollBack();
+    else
         m_db.m_rollbackOnly = true;
-    }
+}
+
+void Transaction::rollBack()
+{
+    QSqlQuery rollback(m_db.connection());
+    rollback.exec(QStringLiteral("ROLLBACK"));
+    m_db.m_onCommit.clear();
+    const auto actions = std::move(m_db.m_onRollback);
+    m_db.m_onRollback.clear();
+    for (const auto &action : actions)
+        action();
 }
 
 void Transaction::commit()
@@ -42,19 +51,16 @@ void Transaction::commit()
         return;
 
     if (m_db.m_rollbackOnly) {
-        QSqlQuery rollback(m_db.connection());
-        rollback.exec(QStringLiteral("ROLLBACK"));
-        m_db.m_onCommit.clear();
+        rollBack();
         throw DbError(DbErrorKind::Other, StatementKind::Other, QStringLiteral("操作中的一步失败，全部修改已撤销。"));
     }
     try {
         m_db.exec(QStringLiteral("COMMIT"));
     } catch (const DbError &) {
-        QSqlQuery rollback(m_db.connection());
-        rollback.exec(QStringLiteral("ROLLBACK"));
-        m_db.m_onCommit.clear();
+        rollBack();
         throw;
     }
+    m_db.m_onRollback.clear();
     const auto actions = std::move(m_db.m_onCommit);
     m_db.m_onCommit.clear();
     for (const auto &action : actions)
@@ -64,6 +70,11 @@ void Transaction::commit()
 void Transaction::onCommit(std::function<void()> action)
 {
     m_db.m_onCommit.push_back(std::move(action));
+}
+
+void Transaction::onRollback(std::function<void()> action)
+{
+    m_db.m_onRollback.push_back(std::move(action));
 }
 
 } // namespace pk

@@ -26,10 +26,15 @@ public:
     // Runs after the outermost transaction has committed; dropped when it rolls back.
     // Caches use this to accept written changes only once they are really stored.
     void onCommit(std::function<void()> action);
+    // Runs after the outermost transaction has rolled back; dropped when it commits.
+    // Caches use this to forget what they took from rows that are not stored after all.
+    void onRollback(std::function<void()> action);
 
     bool isOutermost() const { return m_outermost; }
 
 private:
+    void rollBack();
+
     Database &m_db;
     bool m_outermost;
     bool m_finished = false;

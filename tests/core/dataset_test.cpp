@@ -309,15 +309,68 @@ TEST_F(DatasetTest, ChangesWrittenInsideAFailedOuterTransactionStayCached)
     EXPECT_EQ(storedName(QStringLiteral("001")), QStringLiteral("零钱"));
 }
 
-TEST_F(DatasetTest, ARowRemovedByAnotherUserIsReportedNotOverwritten)
+TEST_F(DatasetTest, ARowChangedOrRemovedByAnotherUserIsReportedNotOverwritten)
 {
     auto otherPc = scratch.connectAgain();
     otherPc->execute(QStringLiteral("DELETE FROM B_Bank WHERE B_ID = '004'"));
-    banks.last();
-    banks.setValue(u"B_Name", QStringLiteral("建行"));
-    EXPECT_EQ(errorOf([this] { banks.applyUpdates(); }).kind(), DbErrorKind::Concurrency);
-    EXPECT_EQ(banks.updateStatus(), Dataset::UpdateStatus::Modified);
+    // The other PC changes a field this one does not touch: saving would still undo
+    // nothing of it, but the row on this screen is no longer what is stored.
+    otherPc->execute(QStringLiteral("UPDATE B_Bank SET Remark = '对方改的' WHERE B_ID = '002'"));
+    // Row 003 is untouched and saves as usual.
+
+    struct Case
+    {
+        const char *id;
+        bool refused;
+    };
+    for (const Case c : {Case{"004", true}, Case{"002", true}, Case{"003", false}}) {
+        ASSERT_TRUE(banks.locate(u"B_ID", QString::fromLatin1(c.id)));
+        banks.setValue(u"B_Name", QStringLiteral("新名称"));
+        banks.post();
+        if (!c.refused) {
+            banks.applyUpdates();
+            EXPECT_EQ(storedName(QString::fromLatin1(c.id)), QStringLiteral("新名称"));
+            continue;
+        }
+        const DbError error = errorOf([this] { banks.applyUpdates(); });
+        EXPECT_EQ(error.kind(), DbErrorKind::Concurrency) << c.id;
+        EXPECT_EQ(error.text(), QStringLiteral("数据已被其他用户修改，请刷新后再修改！"));
+        // The user's edit stays on screen, to be saved again after a refresh.
+        EXPECT_EQ(banks.updateStatus(), Dataset::UpdateStatus::Modified) << c.id;
+        EXPECT_EQ(banks.value(u"B_Name").toString(), QStringLiteral("新名称"));
+        banks.cancelUpdates();
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Remark FROM B_Bank WHERE B_ID = '002'")).toString(), QStringLiteral("对方改的"));
     EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM B_Bank WHERE B_ID = '004'")));
+}
+
+TEST_F(DatasetTest, TimestampsWrittenByOtherProgramsAreNotTakenForChanges)
+{
+    Dataset batches(db());
+    batches.setUpdateTable(QStringLiteral("P_BuyTicket"));
+    db().execute(QStringLiteral("INSERT INTO P_BuyTicket (BT_ID, BT_Date) VALUES ('001', '2026-12-12')"));
+    batches.open(QStringLiteral("SELECT * FROM P_BuyTicket"));
+    batches.setValue(u"Remark", QStringLiteral("年终"));
+    batches.applyUpdates();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Remark FROM P_BuyTicket")).toString(), QStringLiteral("年终"));
+}
+
+TEST_F(DatasetTest, ANewRowShowsItsIdentityInsideTheTransactionAndLosesItOnRollback)
+{
+    banks.append();
+    banks.setValue(u"B_ID", QStringLiteral("005"));
+    banks.setValue(u"B_Name", QString(QStringLiteral("邮储") + QChar(u'\0') + QStringLiteral("银行")));
+    banks.post();
+    EXPECT_EQ(banks.value(u"B_Name").toString(), QStringLiteral("邮储银行")) << "a NUL never reaches the database";
+    {
+        Transaction outer(db());
+        banks.applyUpdates();
+        EXPECT_FALSE(banks.value(u"Aut_ID").isNull()) << "lines written next can refer to it";
+    }
+    EXPECT_TRUE(banks.value(u"Aut_ID").isNull());
+    EXPECT_EQ(banks.updateStatus(), Dataset::UpdateStatus::Inserted);
+    banks.applyUpdates();
+    EXPECT_EQ(banks.value(u"Aut_ID").toInt(), db().scalar(QStringLiteral("SELECT Aut_ID FROM B_Bank WHERE B_ID = '005'")).toInt());
 }
 
 TEST_F(DatasetTest, AmountsAndDatesSurviveTheCacheExactly)
