@@ -153,6 +153,8 @@ void writeDirect(benchmark::State &state)
 void writeDataset(benchmark::State &state)
 {
     Dataset &goods = goodsTable();
+    // The direct writes changed these rows behind the cache's back: read them again.
+    goods.requery();
     const int rows = std::min(ChangedRows, goods.rowCount());
     for (auto _ : state) {
         state.PauseTiming();

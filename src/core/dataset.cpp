@@ -716,16 +716,22 @@ void Dataset::applyUpdates()
             throw DbError(DbErrorKind::Concurrency, kind, messages::ChangedByOthers);
     };
     // A changed row is written only while it still holds what this cache read: a row that
-    // another PC changed meanwhile is refused rather than overwritten.
+    // another PC changed meanwhile is refused rather than overwritten. Its row version tells
+    // (the database raises it with every change); without one, every value read is compared.
+    const int versionField = table && table->rowVersion() ? fieldIndex(table->rowVersion()->name) : -1;
     QString unchangedCondition = keyCondition;
     std::vector<int> compared;
     for (int f : writable) {
-        if (f == identityField || std::find(keys.begin(), keys.end(), f) != keys.end())
+        const bool isKey = f == identityField || std::find(keys.begin(), keys.end(), f) != keys.end();
+        if (isKey || (versionField >= 0 && f != versionField))
             continue;
         compared.push_back(f);
         unchangedCondition += QStringLiteral(" AND ")
             + m_db.dialect().sameAsBound(m_db.quote(m_fields[size_t(f)].name), m_columns[size_t(f)]->kind() == FieldKind::DateTime);
     }
+    const QString raiseVersion = versionField >= 0
+        ? QStringLiteral(", %1 = %1 + 1").arg(m_db.quote(m_fields[size_t(versionField)].name))
+        : QString();
 
     std::vector<std::pair<size_t, QVariantMap>> insertedValues;
     Transaction transaction(m_db);
@@ -741,7 +747,7 @@ void Dataset::applyUpdates()
         std::vector<int> fields;
         fields.reserve(changed.size());
         for (const ChangedField &c : changed) {
-            if (c.field != identityField && std::find(writable.begin(), writable.end(), c.field) != writable.end())
+            if (c.field != identityField && c.field != versionField && std::find(writable.begin(), writable.end(), c.field) != writable.end())
                 fields.push_back(c.field);
         }
         if (fields.empty())
@@ -753,8 +759,8 @@ void Dataset::applyUpdates()
             QStringList assignments;
             for (int f : fields)
                 assignments << m_db.quote(m_fields[size_t(f)].name) + QStringLiteral(" = ?");
-            update = updates.insert(signature, m_db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                                                .arg(quotedTable, assignments.join(u", "), unchangedCondition)));
+            update = updates.insert(signature, m_db.prepare(QStringLiteral("UPDATE %1 SET %2%3 WHERE %4")
+                                                                .arg(quotedTable, assignments.join(u", "), raiseVersion, unchangedCondition)));
         }
         QVariantList params;
         params.reserve(qsizetype(fields.size() + keys.size() + compared.size()));
@@ -805,9 +811,15 @@ void Dataset::applyUpdates()
         if (self)
             self->restoreRows(beforeInsert);
     });
-    transaction.onCommit([self = QPointer<Dataset>(this), deleted, modified, inserted] {
-        if (self)
-            self->acceptWritten(deleted, modified, inserted);
+    transaction.onCommit([self = QPointer<Dataset>(this), deleted, modified, inserted, versionField] {
+        if (!self)
+            return;
+        // The rows written carry the row version the update gave them.
+        for (size_t row : modified) {
+            if (versionField >= 0)
+                self->m_columns[size_t(versionField)]->setRow(row, self->storedValue(row, versionField).toLongLong() + 1);
+        }
+        self->acceptWritten(deleted, modified, inserted);
     });
     transaction.commit();
 }

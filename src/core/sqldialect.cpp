@@ -72,6 +72,17 @@ public:
         return column + QStringLiteral(" LIKE ? ESCAPE '\\'");
     }
 
+    QString rowVersionSupport() const override { return QString(); }
+    QString rowVersionTrigger(const QString &table, const QString &versionColumn) const override
+    {
+        // SQLite's triggers cannot change the row being written: the trigger updates it once
+        // more (without firing itself again, as recursive triggers are off).
+        return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE ON %2 FOR EACH ROW WHEN NEW.%3 = OLD.%3 "
+                              "BEGIN UPDATE %2 SET %3 = OLD.%3 + 1 WHERE rowid = NEW.rowid; END")
+            .arg(quoteIdentifier(QStringLiteral("tr_") + table.toLower() + QStringLiteral("_rowver")), quoteIdentifier(table),
+                 quoteIdentifier(versionColumn));
+    }
+
     QString addDays(const QString &timestampExpr, const QString &daysExpr) const override
     {
         return QStringLiteral("datetime(%1, (%2) || ' days')").arg(timestampExpr, daysExpr);
@@ -120,6 +131,17 @@ public:
     QString likePredicate(const QString &column) const override
     {
         return column + QStringLiteral(" ILIKE ? ESCAPE '\\'");
+    }
+
+    QString rowVersionSupport() const override
+    {
+        return QStringLiteral("CREATE OR REPLACE FUNCTION pk_raise_row_version() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                              "BEGIN IF NEW.rowver = OLD.rowver THEN NEW.rowver := OLD.rowver + 1; END IF; RETURN NEW; END $$");
+    }
+    QString rowVersionTrigger(const QString &table, const QString &) const override
+    {
+        return QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION pk_raise_row_version()")
+            .arg(quoteIdentifier(QStringLiteral("tr_") + table + QStringLiteral("_rowver")), quoteIdentifier(table));
     }
 
     QString addDays(const QString &timestampExpr, const QString &daysExpr) const override

@@ -59,6 +59,12 @@ public:
     virtual QString monthDay(const QString &timestampExpr) const = 0; // "MM-DD"
     virtual QString currentTimestamp() const = 0;
 
+    // What the row version triggers rely on (created once), and the trigger of one table:
+    // a change that leaves the row version as it was raises it by one, so that the rows
+    // other programs change are noticed too.
+    virtual QString rowVersionSupport() const = 0;
+    virtual QString rowVersionTrigger(const QString &table, const QString &versionColumn) const = 0;
+
     // INSERT that updates `updateColumns` of the existing row when `keyColumns` already hold the values.
     QString upsert(const QString &table, const QStringList &keyColumns, const QStringList &columns,
                    const QStringList &updateColumns) const;

@@ -35,7 +35,9 @@ void logUpdates(Database &db)
         db.exec(db.engine() == Engine::PostgreSQL
                     ? QStringLiteral("CREATE TRIGGER %1_logged AFTER UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION log_update('%2')")
                           .arg(column.table, column.name.toLower())
-                    : QStringLiteral("CREATE TRIGGER %1_logged AFTER UPDATE ON %1 BEGIN INSERT INTO UpdatedRows VALUES (NEW.%2); END")
+                    // Not the second update by which SQLite raises the row's version.
+                    : QStringLiteral("CREATE TRIGGER %1_logged AFTER UPDATE ON %1 WHEN NEW.RowVer = OLD.RowVer "
+                                     "BEGIN INSERT INTO UpdatedRows VALUES (NEW.%2); END")
                           .arg(column.table, column.name));
     }
 }

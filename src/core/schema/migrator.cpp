@@ -84,12 +84,15 @@ void SchemaMigrator::upgrade(Database &db, const schema::Schema &schema)
         const int next = installed + 1;
         for (const QString &statement : schema.upgradeStatements(next, db.dialect()))
             db.exec(statement);
-        for (const schema::MigrationStep &step : schema.stepsOf(next))
-            step(db);
+        // Conversions come first: they may make tables anew, which the steps then fill.
         if (existing) {
             for (const schema::MigrationStep &conversion : schema.conversionsOf(next))
                 conversion(db);
         }
+        for (const QString &statement : schema.rowVersionStatements(next, db.dialect()))
+            db.exec(statement);
+        for (const schema::MigrationStep &step : schema.stepsOf(next))
+            step(db);
         if (installed == 0)
             db.exec(QStringLiteral("INSERT INTO Dit_SchemaVersion (Version) VALUES (?)"), {next});
         else

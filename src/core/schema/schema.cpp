@@ -13,6 +13,11 @@ const Column *Table::column(QStringView columnName) const
     return nullptr;
 }
 
+const Column *Table::rowVersion() const
+{
+    return column(RowVersionColumn);
+}
+
 const Column *Table::identity() const
 {
     for (const Column &c : columns) {
@@ -45,6 +50,13 @@ TableBuilder &TableBuilder::identity(const QString &name)
 {
     add(name, ColumnType::Identity);
     last().notNull = true;
+    Column version;
+    version.name = RowVersionColumn;
+    version.type = ColumnType::Integer;
+    version.notNull = true;
+    version.defaultValue = 0;
+    version.since = std::max(RowVersionSince, m_table.since);
+    m_table.columns << version;
     return *this;
 }
 TableBuilder &TableBuilder::text(const QString &name, int size) { return add(name, ColumnType::Text, size); }
@@ -292,6 +304,21 @@ QStringList Schema::createStatements(const Table &table, const SqlDialect &diale
         statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                           .arg(dialect.quoteIdentifier(constraintName(QStringLiteral("ix"), table.name, columns)),
                                dialect.quoteIdentifier(table.name), quotedList(columns, dialect));
+    return statements;
+}
+
+QStringList Schema::rowVersionStatements(int version, const SqlDialect &dialect) const
+{
+    QStringList statements;
+    if (version < RowVersionSince)
+        return statements;
+    statements << dialect.rowVersionSupport();
+    for (const auto &t : m_tables) {
+        const Column *rowVersion = t->rowVersion();
+        if (t->since <= version && rowVersion && rowVersion->since <= version)
+            statements << dialect.rowVersionTrigger(t->name, rowVersion->name);
+    }
+    statements.removeAll(QString());
     return statements;
 }
 

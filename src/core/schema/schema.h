@@ -16,6 +16,10 @@ class SqlDialect;
 
 namespace pk::schema {
 
+// The name of the row version column (see Table::rowVersion).
+inline const QString RowVersionColumn = QStringLiteral("RowVer");
+inline constexpr int RowVersionSince = 2;
+
 enum class ColumnType {
     Identity, // auto-increment integer row key
     Integer,
@@ -63,6 +67,10 @@ struct Table
 
     const Column *column(QStringView columnName) const;
     const Column *identity() const;
+    // The row version: a number the database raises with every change of the row, so that
+    // a program can tell whether a row it read has changed since. Every table with an
+    // identity has one (from version 2 on).
+    const Column *rowVersion() const;
 };
 
 // Fluent declaration of one table; column modifiers apply to the column declared last.
@@ -124,6 +132,9 @@ public:
     QString columnDefinition(const Column &column, const SqlDialect &dialect) const;
     // Statements that bring a database from `version - 1` to `version` (tables and columns only).
     QStringList upgradeStatements(int version, const SqlDialect &dialect) const;
+    // Statements that make the database raise the row versions of every table that has one
+    // at `version`; they may run again without harm.
+    QStringList rowVersionStatements(int version, const SqlDialect &dialect) const;
     const QList<MigrationStep> stepsOf(int version) const;
     // Steps that convert the data of a database made by an older version (a new database
     // is made with every table as it is now, and needs none of them).

@@ -21,7 +21,7 @@ void exactDecimals(Database &db)
                 return c.since < 2 && (c.type == ColumnType::Money || c.type == ColumnType::Decimal);
             });
             if (hasDecimals)
-                SchemaMigrator::rebuildSqliteTable(db, schema, *table, 1);
+                SchemaMigrator::rebuildSqliteTable(db, schema, *table, 2);
         }
         return;
     }
