@@ -490,6 +490,31 @@ void Dataset::writeBuffer()
         if (!sameValue(m_buffer.at(f), storedValue(physical, f)))
             changed.push_back(f);
     }
+    writeFields(physical, changed, m_buffer);
+}
+
+void Dataset::setValueAt(int row, int field, const QVariant &value)
+{
+    requireOpen();
+    requireField(field);
+    if (row < 0 || row >= rowCount())
+        throw std::out_of_range("no such row in the dataset");
+    if (row == m_current && isEditing()) {
+        setValue(field, value);
+        return;
+    }
+    const size_t physical = physicalRow(row);
+    const ColumnStore &column = *m_columns[size_t(field)];
+    QVariantList values(fieldCount());
+    values[field] = column.toOutward(column.normalized(value));
+    if (sameValue(values.at(field), storedValue(physical, field)))
+        return;
+    writeFields(physical, {field}, values);
+    Q_EMIT rowChanged(row);
+}
+
+void Dataset::writeFields(size_t physical, const std::vector<int> &changed, const QVariantList &values)
+{
     if (changed.empty())
         return;
     // A row read from the database remembers what each field held before its first change.
@@ -503,7 +528,7 @@ void Dataset::writeBuffer()
         m_status[physical] = RowStatus::Modified;
     }
     for (int f : changed)
-        m_columns[size_t(f)]->setRow(physical, m_buffer.at(f));
+        m_columns[size_t(f)]->setRow(physical, values.at(f));
 }
 
 void Dataset::post()
@@ -565,6 +590,26 @@ void Dataset::deleteCurrent()
     const int removed = int(it - m_view.begin());
     RowStatus &status = m_status[target];
     status = status == RowStatus::Inserted ? RowStatus::Discarded : RowStatus::Deleted;
+    Q_EMIT rowAboutToBeRemoved(removed);
+    m_view.erase(m_view.begin() + removed);
+    Q_EMIT rowRemoved(removed);
+    m_current = m_view.empty() ? -1 : std::min(removed, rowCount() - 1);
+    Q_EMIT currentChanged(m_current);
+}
+
+void Dataset::forgetCurrent()
+{
+    requireOpen();
+    if (m_current < 0)
+        return;
+    if (isEditing())
+        cancel();
+    if (m_current < 0)
+        return;
+    const int removed = m_current;
+    const size_t physical = physicalRow(removed);
+    m_status[physical] = RowStatus::Discarded;
+    m_originals.erase(physical);
     Q_EMIT rowAboutToBeRemoved(removed);
     m_view.erase(m_view.begin() + removed);
     Q_EMIT rowRemoved(removed);

@@ -105,6 +105,8 @@ public:
     void setValue(int field, const QVariant &value);
     // Values of any row of the view, as stored (an edit in progress shows on the current row).
     QVariant valueAt(int row, int field) const;
+    // Changes a field of any row of the view without moving to it (no scroll events).
+    void setValueAt(int row, int field, const QVariant &value);
 
     // Editing.
     State state() const { return m_state; }
@@ -116,6 +118,9 @@ public:
     void cancel();
     // Marks the current row deleted; it disappears from the view until cancelUpdates().
     void deleteCurrent();
+    // The current row is gone from the database already (a service removed it with what
+    // belongs to it): it leaves the cache without anything to write.
+    void forgetCurrent();
     UpdateStatus updateStatus() const;
     UpdateStatus updateStatusAt(int row) const;
     // Modified flag set, inserting or editing, or the current row modified, inserted or deleted.
@@ -175,6 +180,7 @@ private:
     size_t physicalRow(int row) const { return m_view[size_t(row)]; }
     QVariant storedValue(size_t physical, int field) const;
     void writeBuffer();
+    void writeFields(size_t physical, const std::vector<int> &changed, const QVariantList &values);
     void requireOpen() const;
     void requireField(int field) const;
     std::vector<quint32> filteredRows() const;

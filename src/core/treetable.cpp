@@ -4,6 +4,8 @@
 #include "database.h"
 #include "schema/schema.h"
 
+#include <QSqlQuery>
+
 namespace pk {
 
 const QString TreeTable::TooDeep = QStringLiteral("最大的级数为五级。所以不能增加了\n  :(");
@@ -46,6 +48,28 @@ TreeTable::NewNode TreeTable::child(const QString &code) const
     if (!next)
         return {QString(), level + 1, LevelFull};
     return {*next, level + 1, QString()};
+}
+
+QList<CategoryNode> TreeTable::nodes(Database &db, const QString &table, const QString &codeColumn, const CategoryCaption &caption)
+{
+    const schema::Table *definition = schema::Schema::instance().table(table);
+    if (!definition || !definition->column(codeColumn))
+        throw DbError(DbErrorKind::Schema, StatementKind::Select, QStringLiteral("%1 不是分类表").arg(table));
+    QStringList columns{db.quote(codeColumn)};
+    for (const QString &column : caption.columns) {
+        if (!definition->column(column))
+            throw DbError(DbErrorKind::Schema, StatementKind::Select, QStringLiteral("%1 没有列 %2").arg(table, column));
+        columns << db.quote(column);
+    }
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2 ORDER BY %3").arg(columns.join(u", "), db.quote(table), columns.first()));
+    QList<CategoryNode> nodes;
+    while (rows.next()) {
+        QString text = caption.format;
+        for (int i = 0; i < caption.columns.size(); ++i)
+            text = text.arg(rows.value(i + 1).toString());
+        nodes.append({rows.value(0).toString(), text});
+    }
+    return nodes;
 }
 
 bool TreeTable::hasDescendants(const QString &code) const

@@ -9,7 +9,4 @@ class TFBaseDEditBank : public TFBaseDEdit
 
 public:
     explicit TFBaseDEditBank(QWidget *parent = nullptr);
-
-public Q_SLOTS:
-    void pm_SaveClick() override;
 };

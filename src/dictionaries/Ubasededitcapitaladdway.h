@@ -9,7 +9,4 @@ class TFBaseDEditCapitalAddWay : public TFBaseDEdit
 
 public:
     explicit TFBaseDEditCapitalAddWay(QWidget *parent = nullptr);
-
-public Q_SLOTS:
-    void pm_SaveClick() override;
 };

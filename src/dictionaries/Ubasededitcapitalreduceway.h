@@ -9,7 +9,4 @@ class TFBaseDEditCapitalReduceWay : public TFBaseDEdit
 
 public:
     explicit TFBaseDEditCapitalReduceWay(QWidget *parent = nullptr);
-
-public Q_SLOTS:
-    void pm_SaveClick() override;
 };

@@ -9,7 +9,4 @@ class TFBaseDEditCapitalUseState : public TFBaseDEdit
 
 public:
     explicit TFBaseDEditCapitalUseState(QWidget *parent = nullptr);
-
-public Q_SLOTS:
-    void pm_SaveClick() override;
 };

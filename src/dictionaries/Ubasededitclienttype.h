@@ -9,7 +9,4 @@ class TFBaseDEditClientType : public TFBaseDEdit
 
 public:
     explicit TFBaseDEditClientType(QWidget *parent = nullptr);
-
-public Q_SLOTS:
-    void pm_SaveClick() override;
 };

@@ -9,7 +9,4 @@ class TFBaseDEditDepartment : public TFBaseDEdit
 
 public:
     explicit TFBaseDEditDepartment(QWidget *parent = nullptr);
-
-public Q_SLOTS:
-    void pm_SaveClick() override;
 };

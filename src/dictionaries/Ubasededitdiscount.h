@@ -9,10 +9,4 @@ class TFBaseDEditDiscount : public TFBaseDEdit
 
 public:
     explicit TFBaseDEditDiscount(QWidget *parent = nullptr);
-
-public Q_SLOTS:
-    void pm_SaveClick() override;
-
-private:
-    QWidget *m_rate = nullptr;
 };

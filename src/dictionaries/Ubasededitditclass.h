@@ -9,7 +9,4 @@ class TFBaseDEditDitClass : public TFBaseDEdit
 
 public:
     explicit TFBaseDEditDitClass(QWidget *parent = nullptr);
-
-public Q_SLOTS:
-    void pm_SaveClick() override;
 };

@@ -7,7 +7,7 @@ TFBaseDEditInOutStoreType::TFBaseDEditInOutStoreType(QWidget *parent)
     : TFBaseDEdit(parent)
 {
     setWindowTitle(QStringLiteral("出入库方式"));
-    setDictionary(QStringLiteral("B_InOutStoreType"), QStringLiteral("IO_Name"), QStringLiteral("方式名称"), QStringLiteral("IO_ID"));
+    setDictionary(QStringLiteral("B_InOutStoreType"), QStringLiteral("IO_Name"), QStringLiteral("方式名称不能为空！"), QStringLiteral("IO_ID"));
     panel()->addEdit(QStringLiteral("编号"), QStringLiteral("IO_ID"));
     panel()->addEdit(QStringLiteral("方式"), QStringLiteral("IO_Name"));
     m_direction = panel()->addRadio(QStringLiteral("类型"), QStringLiteral("TypeName"), {QStringLiteral("入库"), QStringLiteral("出库")});
@@ -15,23 +15,17 @@ TFBaseDEditInOutStoreType::TFBaseDEditInOutStoreType(QWidget *parent)
     setGridColumns({{QStringLiteral("IO_ID"), QStringLiteral("编号"), 62}, {QStringLiteral("IO_Name"), QStringLiteral("方式名称"), 128}});
 }
 
-void TFBaseDEditInOutStoreType::pm_SaveClick()
+bool TFBaseDEditInOutStoreType::checkBeforeSave()
 {
-    if (refuseIncomplete(QStringLiteral("方式名称不能为空！")))
-        return;
-    if (m_query.isOpen() && m_query.hasPendingChanges()) {
-        if (!m_query.isEditing())
-            m_query.edit();
+    // The movement's direction as a number, which the stock documents read.
+    if (m_query.currentRow() >= 0)
         m_query.setValue(u"IO", m_direction->itemIndex() == 0 ? 0 : 1);
-    }
-    TFBaseDEdit::pm_SaveClick();
+    return true;
 }
 
-void TFBaseDEditInOutStoreType::pm_DeleteClick()
+QString TFBaseDEditInOutStoreType::removeCurrentRow()
 {
-    deleteInTransaction([this]() -> QString {
-        if (pk::host().DBCon().exists(QStringLiteral("SELECT Aut_ID FROM D_StoreOtherInOut WHERE BIO_ID = ?"), {m_query.value(u"IO_ID")}))
-            return QStringLiteral("此方式已经发生业务，不可以删除！！！");
-        return QString();
-    });
+    if (pk::host().DBCon().exists(QStringLiteral("SELECT Aut_ID FROM D_StoreOtherInOut WHERE BIO_ID = ?"), {m_query.value(u"IO_ID")}))
+        return QStringLiteral("此方式已经发生业务，不可以删除！！！");
+    return TFBaseDEdit::removeCurrentRow();
 }

@@ -11,9 +11,9 @@ class TFBaseDEditInOutStoreType : public TFBaseDEdit
 public:
     explicit TFBaseDEditInOutStoreType(QWidget *parent = nullptr);
 
-public Q_SLOTS:
-    void pm_SaveClick() override;
-    void pm_DeleteClick() override;
+protected:
+    bool checkBeforeSave() override;
+    QString removeCurrentRow() override;
 
 private:
     DBRadioGroup *m_direction = nullptr;

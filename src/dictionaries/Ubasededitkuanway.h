@@ -11,9 +11,6 @@ class TFBaseDEditKuanWay : public TFBaseDEdit
 public:
     explicit TFBaseDEditKuanWay(QWidget *parent = nullptr);
 
-public Q_SLOTS:
-    void pm_SaveClick() override;
-
 protected:
     void OpenData() override;
     void QueryNewRecord() override;
@@ -22,6 +19,5 @@ protected:
 private:
     void loadAccounts();
 
-    QWidget *m_rate = nullptr;
     DBLookupCombo *m_account = nullptr;
 };

@@ -11,7 +11,7 @@ TFBaseDEditLSFD::TFBaseDEditLSFD(QWidget *parent)
     : TFBaseDEdit(parent)
 {
     setWindowTitle(QStringLiteral("连锁分店"));
-    setDictionary(QStringLiteral("L_FD"), QStringLiteral("L_Name"), QStringLiteral("分店名称"), QStringLiteral("L_ID"));
+    setDictionary(QStringLiteral("L_FD"), QStringLiteral("L_Name"), QStringLiteral("分店名称不能为空！"), QStringLiteral("L_ID"));
     panel()->setFixedWidth(300);
     resize(760, 620);
 
@@ -81,15 +81,12 @@ void TFBaseDEditLSFD::QueryNewRecord()
     m_query.setValue(u"PriceType", 8);
 }
 
-void TFBaseDEditLSFD::pm_SaveClick()
+bool TFBaseDEditLSFD::checkBeforeSave()
 {
-    if (refuseIncomplete(QStringLiteral("分店名称不能为空！")))
-        return;
     // A taken code is refused before the database is touched.
-    if (m_query.isOpen() && m_query.hasPendingChanges() && m_query.isNull(u"Aut_ID")
-        && pk::host().DBCon().exists(QStringLiteral("SELECT Aut_ID FROM L_FD WHERE L_ID = ?"), {m_query.value(u"L_ID")})) {
+    if (m_query.isNull(u"Aut_ID") && pk::host().DBCon().exists(QStringLiteral("SELECT Aut_ID FROM L_FD WHERE L_ID = ?"), {m_query.value(u"L_ID")})) {
         showError(QStringLiteral("编号已经存在，不可以保存！"), codeEdit());
-        return;
+        return false;
     }
-    TFBaseDEdit::pm_SaveClick();
+    return true;
 }

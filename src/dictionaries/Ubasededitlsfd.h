@@ -10,10 +10,8 @@ class TFBaseDEditLSFD : public TFBaseDEdit
 public:
     explicit TFBaseDEditLSFD(QWidget *parent = nullptr);
 
-public Q_SLOTS:
-    void pm_SaveClick() override;
-
 protected:
+    bool checkBeforeSave() override;
     void OpenData() override;
     void QueryNewRecord() override;
 

@@ -2,14 +2,13 @@
 
 #include "services/dictionaries/storebook.h"
 
-#include "core/database.h"
 #include "host/hostservices.h"
 
 TFBaseDEditStore::TFBaseDEditStore(QWidget *parent)
     : TFBaseDEdit(parent)
 {
     setWindowTitle(QStringLiteral("仓库资料"));
-    setDictionary(QStringLiteral("B_Store"), QStringLiteral("S_Name"), QStringLiteral("仓库名称"), QStringLiteral("StoreID"));
+    setDictionary(QStringLiteral("B_Store"), QStringLiteral("S_Name"), QStringLiteral("仓库名称不能为空！"), QStringLiteral("StoreID"));
     panel()->addEdit(QStringLiteral("编号"), QStringLiteral("StoreID"));
     panel()->addEdit(QStringLiteral("仓库名称"), QStringLiteral("S_Name"));
     panel()->addEdit(QStringLiteral("地址"), QStringLiteral("S_Addr"));
@@ -36,36 +35,32 @@ void TFBaseDEditStore::pm_CancelClick()
     codeEdit()->setEnabled(false);
 }
 
-void TFBaseDEditStore::pm_SaveClick()
+void TFBaseDEditStore::writeChanges()
 {
-    pk::HostServices &host = pk::host();
-    if (refuseIncomplete(QStringLiteral("仓库名称不能为空！")))
-        return;
-    if (host.CheckUse(pk::right::Save, rights(), true))
-        return;
-    if (!m_query.isOpen() || !m_query.hasPendingChanges())
-        return;
-    try {
-        pk::StoreBook(host.DBCon()).save(m_query);
-    } catch (const pk::DbError &e) {
-        showError(pk::saveErrorMessage(e));
-        return;
-    }
-    host.showMessage(QStringLiteral("保存数据成功！"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
-    codeEdit()->setEnabled(false);
-    host.WriteLog(formClass(), 3);
+    pk::StoreBook(pk::host().DBCon()).save(m_query);
 }
 
-void TFBaseDEditStore::pm_DeleteClick()
+bool TFBaseDEditStore::pm_SaveClick()
 {
-    deleteInTransaction([this] { return pk::StoreBook(pk::host().DBCon()).refusalToRemove(m_query.value(u"StoreID").toString()); });
+    const bool saved = TFBaseDEdit::pm_SaveClick();
+    if (saved)
+        codeEdit()->setEnabled(false);
+    return saved;
+}
+
+QString TFBaseDEditStore::removeCurrentRow()
+{
+    const QString refusal = pk::StoreBook(pk::host().DBCon()).remove(m_query.value(u"StoreID").toString());
+    if (refusal.isEmpty())
+        m_query.forgetCurrent();
     QueryAfterScroll();
+    return refusal;
 }
 
-void TFBaseDEditStore::confirmQuit()
+bool TFBaseDEditStore::closingSteps()
 {
+    // Only a store being typed is asked about; other changes are dropped with the window.
     if (!m_query.isEditing())
-        return;
-    if (pk::host().askYesNo(QStringLiteral("数据修改还没有保存，保存吗？"), QStringLiteral("提示"), pk::MessageIcon::Question, this))
-        pm_SaveClick();
+        return true;
+    return TFBaseDEdit::closingSteps();
 }

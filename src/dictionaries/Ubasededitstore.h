@@ -13,11 +13,12 @@ public:
 
 public Q_SLOTS:
     void pm_NewClick() override;
-    void pm_SaveClick() override;
-    void pm_DeleteClick() override;
+    bool pm_SaveClick() override;
     void pm_CancelClick() override;
 
 protected:
+    void writeChanges() override;
+    QString removeCurrentRow() override;
     void QueryAfterScroll() override;
-    void confirmQuit() override;
+    bool closingSteps() override;
 };

@@ -9,7 +9,4 @@ class TFBaseDEditTank : public TFBaseDEdit
 
 public:
     explicit TFBaseDEditTank(QWidget *parent = nullptr);
-
-public Q_SLOTS:
-    void pm_SaveClick() override;
 };

@@ -9,7 +9,4 @@ class TFBaseDEditVendorType : public TFBaseDEdit
 
 public:
     explicit TFBaseDEditVendorType(QWidget *parent = nullptr);
-
-public Q_SLOTS:
-    void pm_SaveClick() override;
 };

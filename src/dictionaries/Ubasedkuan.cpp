@@ -169,6 +169,13 @@ void TFBaseDKuan::writePosted(Page &page)
 {
     if (!page.table->isOpen() || !page.table->hasCachedUpdates())
         return;
+    // A row left without its code (by moving away from it) is not written, and not kept as
+    // a blank row either.
+    if (const QString missing = missingField(page); !missing.isEmpty()) {
+        page.table->cancelUpdates();
+        pk::host().showMessage(missing, QStringLiteral("错误"), pk::MessageIcon::Warning, this);
+        return;
+    }
     try {
         page.table->applyUpdates();
     } catch (const pk::DbError &e) {
@@ -199,13 +206,33 @@ void TFBaseDKuan::pm_EditClick()
     pk::host().WriteLog(formClass(), 2);
 }
 
+QString TFBaseDKuan::missingField(const Page &page) const
+{
+    const pk::Dataset &table = *page.table;
+    if (table.currentRow() < 0 || !table.hasPendingChanges())
+        return QString();
+    // The code (the first field of every page), then the name (K_Name, IO_Name, IC_Name).
+    for (QWidget *field : page.fields) {
+        const QString column = field->property("dataField").toString();
+        const bool required = field == page.fields.first() || column.endsWith(QStringLiteral("_Name"));
+        if (required && table.value(column).toString().trimmed().isEmpty())
+            return field->toolTip() + QStringLiteral("不能为空！");
+    }
+    return QString();
+}
+
 void TFBaseDKuan::pm_SaveClick()
 {
     if (pk::host().CheckUse(pk::right::Save, rights(), true))
         return;
-    if (!current().table->isOpen())
+    Page &page = current();
+    if (!page.table->isOpen())
         return;
-    current().table->post(); // the row is written as it is posted
+    if (const QString missing = missingField(page); !missing.isEmpty()) {
+        pk::host().showMessage(missing, QStringLiteral("错误"), pk::MessageIcon::Warning, this);
+        return;
+    }
+    page.table->post(); // the row is written as it is posted
     setTyping(false);
 }
 

@@ -50,6 +50,8 @@ private:
     void openCurrentPage();
     void setTyping(bool allowed);
     void writePosted(Page &page);
+    // The message for the first required field (code, name) the current row lacks; empty when none.
+    QString missingField(const Page &page) const;
     Page &current() { return m_pages.at(size_t(m_currentPage)); }
 
     QTabWidget *m_tabs = nullptr;

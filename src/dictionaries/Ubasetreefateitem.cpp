@@ -24,13 +24,34 @@ TFBaseTreeFateItem::TFBaseTreeFateItem(QWidget *parent)
     row->addWidget(m_expense);
     panel()->formOf(nullptr)->addRow(m_side);
     m_expense->setChecked(true);
+    // The side is part of the row: choosing it is a change to save.
+    connect(m_income, &QRadioButton::toggled, this, [this](bool income) {
+        if (!m_table.isOpen() || m_table.currentRow() < 0)
+            return;
+        m_table.setValue(u"is_In", income ? 1 : 0);
+        m_table.setValue(u"is_Out", income ? 0 : 1);
+    });
+}
+
+void TFBaseTreeFateItem::TableNewRecord()
+{
+    TFBaseTree::TableNewRecord();
+    if (m_table.state() != pk::Dataset::State::Insert)
+        return;
+    // A new item is an expense unless the user says otherwise.
+    m_table.setValue(u"is_In", 0);
+    m_table.setValue(u"is_Out", 1);
 }
 
 void TFBaseTreeFateItem::TableAfterScroll()
 {
     if (!m_table.isOpen() || m_table.currentRow() < 0)
         return;
-    (m_table.value(u"is_In").toInt() != 0 ? m_income : m_expense)->setChecked(true);
+    {
+        const QSignalBlocker incomeBlocker(m_income);
+        const QSignalBlocker expenseBlocker(m_expense);
+        (m_table.value(u"is_In").toInt() != 0 ? m_income : m_expense)->setChecked(true);
+    }
     const QString item = m_table.value(u"FateID").toString();
     const bool used = !item.isEmpty()
         && pk::host().DBCon().exists(QStringLiteral("SELECT FateID FROM C_FundInComeDetail WHERE FateID = ? "
@@ -38,16 +59,4 @@ void TFBaseTreeFateItem::TableAfterScroll()
                                      {item, item});
     nameEdit()->setEnabled(!used);
     m_side->setEnabled(!used);
-}
-
-void TFBaseTreeFateItem::pm_SaveClick()
-{
-    if (m_table.isOpen() && m_table.currentRow() >= 0) {
-        if (!m_table.isEditing())
-            m_table.edit();
-        const bool income = m_income->isChecked();
-        m_table.setValue(u"is_In", income ? 1 : 0);
-        m_table.setValue(u"is_Out", income ? 0 : 1);
-    }
-    TFBaseTree::pm_SaveClick();
 }

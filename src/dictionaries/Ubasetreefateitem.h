@@ -14,10 +14,8 @@ class TFBaseTreeFateItem : public TFBaseTree
 public:
     explicit TFBaseTreeFateItem(QWidget *parent = nullptr);
 
-public Q_SLOTS:
-    void pm_SaveClick() override;
-
 protected:
+    void TableNewRecord() override;
     void TableAfterScroll() override;
 
 private:

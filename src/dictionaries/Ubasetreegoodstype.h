@@ -13,11 +13,9 @@ class TFBaseTreeGoodsType : public TFBaseTree
 public:
     explicit TFBaseTreeGoodsType(QWidget *parent = nullptr);
 
-public Q_SLOTS:
-    void pm_SaveClick() override;
-
 protected:
-    QString treeStatement() const override;
+    bool checkBeforeSave() override;
+    void writeChanges() override;
     void TableNewRecord() override;
     void nodeSelected(QTreeWidgetItem *item) override;
 

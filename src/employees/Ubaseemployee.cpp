@@ -37,27 +37,36 @@ TFBaseEmployee::TFBaseEmployee(QWidget *parent)
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
-    commands.add(QStringLiteral("新增"), QStringLiteral("新增内容"), QStringLiteral("新增            F2"), QStringLiteral("New"), [this] { pm_NewClick(); },
-                 Qt::Key_F2, QStyle::SP_FileIcon);
-    commands.add(QStringLiteral("保存(&F4)"), QStringLiteral("保存修改变动"), QStringLiteral("保存            F4"), QStringLiteral("Save"),
-                 [this] { pm_SaveClick(); }, Qt::Key_F4, QStyle::SP_DialogSaveButton);
-    commands.add(QStringLiteral("删除(&F8)"), QStringLiteral("删除内容"), QStringLiteral("删除            F8"), QStringLiteral("Delete"),
-                 [this] { pm_DeleteClick(); }, Qt::Key_F8, QStyle::SP_TrashIcon);
-    commands.add(QStringLiteral("取消(&F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消            F9"), QStringLiteral("Cancel"),
-                 [this] { pm_CancelClick(); }, Qt::Key_F9, QStyle::SP_DialogCancelButton);
+    commands.add({QStringLiteral("新增"), QStringLiteral("新增内容"), QStringLiteral("新增            F2"), QStringLiteral("New"), right::Add,
+                  Qt::Key_F2, QStyle::SP_FileIcon},
+                 [this] { pm_NewClick(); });
+    commands.add({QStringLiteral("保存(&F4)"), QStringLiteral("保存修改变动"), QStringLiteral("保存            F4"), QStringLiteral("Save"),
+                  right::Save, Qt::Key_F4, QStyle::SP_DialogSaveButton},
+                 [this] { pm_SaveClick(); });
+    commands.add({QStringLiteral("删除(&F8)"), QStringLiteral("删除内容"), QStringLiteral("删除            F8"), QStringLiteral("Delete"),
+                  right::Delete, Qt::Key_F8, QStyle::SP_TrashIcon},
+                 [this] { pm_DeleteClick(); });
+    commands.add({QStringLiteral("取消(&F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消            F9"), QStringLiteral("Cancel"), 0,
+                  Qt::Key_F9, QStyle::SP_DialogCancelButton},
+                 [this] { pm_CancelClick(); });
     commands.addSeparator(false);
-    const CommandBar::Command print = commands.add(QStringLiteral("  打印  "), QStringLiteral("打印"), QString(), QStringLiteral("Print"),
-                                                   [this] { sbt_PrintClick(); }, {}, QStyle::SP_FileDialogDetailedView);
+    const CommandBar::Command print = commands.add({QStringLiteral("  打印  "), QStringLiteral("打印"), QString(), QStringLiteral("Print"),
+                                                    right::Print, {}, QStyle::SP_FileDialogDetailedView},
+                                                   [this] { sbt_PrintClick(); });
     commands.addSeparator();
-    commands.add(QStringLiteral("关闭"), QStringLiteral("退出关闭"), QStringLiteral("关闭"), QStringLiteral("Quit"), [this] { sbt_QuitClick(); }, {},
-                 QStyle::SP_DialogCloseButton);
+    commands.add({QStringLiteral("关闭"), QStringLiteral("退出关闭"), QStringLiteral("关闭"), QStringLiteral("Quit"), 0, {},
+                  QStyle::SP_DialogCloseButton},
+                 [this] { sbt_QuitClick(); });
 
     // The print menu: the grid as a list, a report template, or the designer.
     auto *printMenu = new QMenu(this);
     QAction *standard = printMenu->addAction(QStringLiteral("标准报表"));
     standard->setObjectName(QStringLiteral("pm_StandardReport"));
     standard->setProperty("Tag", 999);
-    connect(standard, &QAction::triggered, this, &TFBaseEmployee::sbt_PrintClick);
+    connect(standard, &QAction::triggered, this, [this] {
+        if (allowed(right::Print))
+            sbt_PrintClick();
+    });
     QAction *list = printMenu->addAction(QStringLiteral("报表列表"));
     list->setObjectName(QStringLiteral("pm_ReportList"));
     connect(list, &QAction::triggered, this, [this, list] { printFromTemplates(false, list->property("Tag").toInt(), m_grid); });
@@ -109,8 +118,7 @@ TFBaseEmployee::TFBaseEmployee(QWidget *parent)
     basic->addEdit(QStringLiteral("编号"), QStringLiteral("E_ID"), basicGroup);
     basic->addEdit(QStringLiteral("姓名"), QStringLiteral("E_Name"), basicGroup);
     basic->addEdit(QStringLiteral("别名"), QStringLiteral("E_OtherName"), basicGroup);
-    DBComboBox *sex = basic->addCombo(QStringLiteral("性别"), QStringLiteral("E_Sex"), {QStringLiteral("男"), QStringLiteral("女")}, basicGroup);
-    sex->setEditable(false);
+    basic->addCombo(QStringLiteral("性别"), QStringLiteral("E_Sex"), {QStringLiteral("男"), QStringLiteral("女")}, basicGroup)->setEditable(false);
     basic->addDate(QStringLiteral("出生年月"), QStringLiteral("E_Birthday"), basicGroup);
     basic->addEdit(QStringLiteral("身份证号"), QStringLiteral("E_CardID"), basicGroup);
     basic->addCheck(QStringLiteral("停职"), QStringLiteral("isStop"), basicGroup);
@@ -156,8 +164,13 @@ TFBaseEmployee::TFBaseEmployee(QWidget *parent)
     connect(&m_query, &Dataset::newRecord, this, [this] {
         if (m_query.hasField(u"E_ID"))
             m_query.setValue(u"E_ID", host().getAutoID(QStringLiteral("B_Employee"), QStringLiteral("E_ID"), QString(), false, 3));
+        // What the sex drop-down shows for a new employee is what is saved.
+        m_query.setValue(u"E_Sex", QStringLiteral("男"));
     });
-    connect(&m_query, &Dataset::beforeScroll, this, &TFBaseEmployee::settleBeforeMove);
+    connect(&m_query, &Dataset::beforeScroll, this, [this] {
+        if (m_query.state() != Dataset::State::Insert)
+            settlePendingChanges();
+    });
     connect(&m_query, &Dataset::currentChanged, this, &TFBaseEmployee::showPhoto);
     connect(&m_query, &Dataset::viewReset, this, &TFBaseEmployee::showPhoto);
 
@@ -218,62 +231,55 @@ void TFBaseEmployee::showEvent(QShowEvent *event)
     InitControls();
 }
 
-void TFBaseEmployee::settleBeforeMove()
+bool TFBaseEmployee::settlePendingChanges()
 {
-    if (!m_query.hasPendingChanges() || m_query.state() == Dataset::State::Insert)
-        return;
-    if (host().askYesNo(QStringLiteral("数据修改还没有保存，保存吗？"), QStringLiteral("提示"), MessageIcon::Question, this))
-        pm_SaveClick();
-    else
-        pm_CancelClick();
+    return settle(m_document, [this] { return allowed(right::Save) && pm_SaveClick(); }, [this] { pm_CancelClick(); });
 }
 
 void TFBaseEmployee::pm_NewClick()
 {
-    HostServices &h = host();
-    if (h.CheckUse(right::Add, rights(), true) || !m_query.isOpen())
+    if (!m_query.isOpen())
         return;
     m_panels.first()->field(u"E_ID")->setFocus();
     m_query.append();
-    h.WriteLog(formClass(), 1);
+    host().WriteLog(formClass(), 1);
 }
 
-void TFBaseEmployee::pm_SaveClick()
+bool TFBaseEmployee::pm_SaveClick()
 {
     HostServices &h = host();
-    if (h.CheckUse(right::Save, rights(), true))
-        return;
     if (!m_query.isOpen() || !m_query.hasPendingChanges())
-        return;
+        return true;
     FieldPanel *basic = m_panels.first();
     if (basic->refuseEmpty(basic->field(u"E_ID"), QStringLiteral("编号不能为空！"))
         || basic->refuseEmpty(basic->field(u"E_Name"), QStringLiteral("姓名不能为空！")))
-        return;
+        return false;
     try {
-        m_query.applyUpdates();
+        m_document.save();
     } catch (const DbError &e) {
         showFieldError(this, saveErrorMessage(e));
-        return;
+        return false;
     }
     h.showMessage(QStringLiteral("保存数据成功！"), QStringLiteral("提示"), MessageIcon::Information, this);
     h.WriteLog(formClass(), 3);
+    return true;
 }
 
 void TFBaseEmployee::pm_DeleteClick()
 {
     HostServices &h = host();
-    if (h.CheckUse(right::Delete, rights(), true))
-        return;
     if (!h.askYesNo(QStringLiteral("删除数据将不能恢复！你确信要删除吗？"), QStringLiteral("警告"), MessageIcon::Warning, this))
         return;
     if (!m_query.isOpen() || m_query.isEmpty())
         return;
+    const QVariant code = m_query.value(u"E_ID");
     m_query.deleteCurrent();
     try {
         m_query.applyUpdates();
         h.WriteLog(formClass(), 4);
     } catch (const DbError &e) {
         m_query.cancelUpdates();
+        m_query.locate(u"E_ID", code); // the refused row stays selected
         showFieldError(this, e.kind() == DbErrorKind::ForeignKey ? messages::RowInUse : QStringLiteral("删除出错！！！"));
     }
 }
@@ -288,8 +294,6 @@ void TFBaseEmployee::pm_CancelClick()
 void TFBaseEmployee::sbt_PrintClick()
 {
     HostServices &h = host();
-    if (h.CheckUse(right::Print, rights(), true))
-        return;
     h.openPrint(this, m_grid, 0, tag(), true);
     h.WriteLog(formClass(), 6);
 }
@@ -337,8 +341,12 @@ void TFBaseEmployee::sbt_QuitClick()
     close();
 }
 
-void TFBaseEmployee::closingSteps()
+bool TFBaseEmployee::closingSteps()
 {
+    // Typed changes are not lost without a word when the window closes.
+    if (!settlePendingChanges())
+        return false;
     host().sendMessage(QStringLiteral("TFMain"), hostmessage::ChildClosed, tag(), 0);
+    return true;
 }
 

@@ -5,6 +5,7 @@
 #include "framework/tfbasecom.h"
 
 #include "core/dataset.h"
+#include "core/document.h"
 
 class QLabel;
 
@@ -22,7 +23,8 @@ public:
 
 public Q_SLOTS:
     void pm_NewClick();
-    void pm_SaveClick();
+    // True when nothing is left unsaved.
+    bool pm_SaveClick();
     void pm_DeleteClick();
     void pm_CancelClick();
     void sbt_PrintClick();
@@ -30,8 +32,8 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // The main window is told (message 1124).
-    void closingSteps() override;
+    // Unsaved changes asked about, the main window told (message 1124).
+    bool closingSteps() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -47,9 +49,10 @@ private:
     void keepTypedWord(const WordList &list);
     void choosePhoto();
     void showPhoto();
-    void settleBeforeMove();
+    bool settlePendingChanges();
 
     pk::Dataset m_query;
+    pk::Document m_document{m_query};
     DBGrid *m_grid = nullptr;
     QLabel *m_photo = nullptr;
     QList<WordList> m_wordLists;

@@ -1,37 +1,47 @@
 #include "commandbar.h"
 
+#include "tfbase.h"
+
+#include "host/hostservices.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QShortcut>
 #include <QToolBar>
-#include <QWidget>
 
-CommandBar::CommandBar(QWidget *form, QToolBar *toolBar, QMenu *menu)
+#include <stdexcept>
+
+CommandBar::CommandBar(TFBase *form, QToolBar *toolBar, QMenu *menu)
     : m_form(form)
     , m_toolBar(toolBar)
     , m_menu(menu)
 {
 }
 
-CommandBar::Command CommandBar::add(const QString &button, const QString &hint, const QString &menuText, const QString &name,
-                                    const std::function<void()> &handler, const QKeySequence &key, QStyle::StandardPixmap icon)
+CommandBar::Command CommandBar::add(const CommandSpec &spec, std::function<void()> handler)
 {
+    if (!handler)
+        throw std::logic_error("command " + spec.name.toStdString() + " has no handler");
+    const auto run = [form = m_form, right = spec.right, handler = std::move(handler)] {
+        if (right == 0 || form->allowed(right))
+            handler();
+    };
     Command command;
-    if (!button.isEmpty()) {
-        command.tool = icon == QStyle::SP_CustomBase ? m_toolBar->addAction(button)
-                                                     : m_toolBar->addAction(m_form->style()->standardIcon(icon), button);
-        command.tool->setObjectName(QStringLiteral("sbt_") + name);
-        command.tool->setToolTip(hint);
-        QObject::connect(command.tool, &QAction::triggered, m_form, handler);
+    if (!spec.button.isEmpty()) {
+        command.tool = spec.icon == QStyle::SP_CustomBase ? m_toolBar->addAction(spec.button)
+                                                          : m_toolBar->addAction(m_form->style()->standardIcon(spec.icon), spec.button);
+        command.tool->setObjectName(QStringLiteral("sbt_") + spec.name);
+        command.tool->setToolTip(spec.hint);
+        QObject::connect(command.tool, &QAction::triggered, m_form, run);
     }
-    if (!menuText.isEmpty()) {
-        command.item = m_menu->addAction(menuText);
-        command.item->setObjectName(QStringLiteral("pm_") + name);
-        QObject::connect(command.item, &QAction::triggered, m_form, handler);
+    if (!spec.menuText.isEmpty()) {
+        command.item = m_menu->addAction(spec.menuText);
+        command.item->setObjectName(QStringLiteral("pm_") + spec.name);
+        QObject::connect(command.item, &QAction::triggered, m_form, run);
     }
-    if (!key.isEmpty()) {
-        command.key = new QShortcut(key, m_form);
-        QObject::connect(command.key, &QShortcut::activated, m_form, handler);
+    if (!spec.key.isEmpty()) {
+        command.key = new QShortcut(spec.key, m_form);
+        QObject::connect(command.key, &QShortcut::activated, m_form, run);
     }
     return command;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QString>
 #include <QStyle>
 
 #include <functional>
@@ -9,14 +10,28 @@ class QAction;
 class QMenu;
 class QShortcut;
 class QToolBar;
-class QWidget;
+class TFBase;
 
-// The commands of a frame: a tool button (with its hint), a menu item and a key, all
-// running the same handler. The tool action is named "sbt_" + name, the menu item "pm_" + name.
+// How a command shows: its tool button (with hint), menu item and key, and the right it
+// needs (a bit of the form's rights mask; 0 for none).
+struct CommandSpec
+{
+    QString button;   // the tool button's text; none when empty
+    QString hint;
+    QString menuText; // the menu item's text; none when empty
+    QString name;     // "sbt_" + name is the tool button, "pm_" + name the menu item
+    int right = 0;
+    QKeySequence key = {};
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+};
+
+// The commands of a form: a tool button, a menu item and a key, all running the same
+// handler once the user's right for the command has been checked (a refusal ends the
+// command; the host tells the user).
 class CommandBar
 {
 public:
-    CommandBar(QWidget *form, QToolBar *toolBar, QMenu *menu);
+    CommandBar(TFBase *form, QToolBar *toolBar, QMenu *menu);
 
     struct Command
     {
@@ -25,13 +40,12 @@ public:
         QShortcut *key = nullptr;
     };
 
-    Command add(const QString &button, const QString &hint, const QString &menuText, const QString &name,
-                const std::function<void()> &handler, const QKeySequence &key = {},
-                QStyle::StandardPixmap icon = QStyle::SP_CustomBase);
+    // Throws std::logic_error for a command without a handler: every command shown does something.
+    Command add(const CommandSpec &spec, std::function<void()> handler);
     void addSeparator(bool inMenuToo = true);
 
 private:
-    QWidget *m_form;
+    TFBase *m_form;
     QToolBar *m_toolBar;
     QMenu *m_menu;
 };

@@ -91,21 +91,48 @@ DBNumberEdit::DBNumberEdit(pk::Dataset *dataset, const QString &field, QWidget *
 DBComboBox::DBComboBox(pk::Dataset *dataset, const QString &field, QWidget *parent)
     : QComboBox(parent)
 {
-    setEditable(true);
+    QComboBox::setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    m_link = new FieldLink(this, dataset, field, [this](const QVariant &v) { setEditText(v.toString()); });
-    lineEdit()->setMaxLength(fieldMaxLength(dataset, field));
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) { m_link->write(text); });
+    m_link = new FieldLink(this, dataset, field, [this](const QVariant &v) {
+        // A drop-down the user cannot type into shows the stored word by choosing it.
+        if (isEditable())
+            setEditText(v.toString());
+        else
+            setCurrentIndex(v.isNull() ? -1 : findText(v.toString()));
+    });
+    limitTyping();
+    connect(dataset, &pk::Dataset::viewReset, this, &DBComboBox::limitTyping);
     connect(this, &QComboBox::activated, this, [this](int index) { m_link->write(itemText(index)); });
+}
+
+void DBComboBox::setEditable(bool editable)
+{
+    QComboBox::setEditable(editable);
+    limitTyping();
+    if (m_link)
+        m_link->refresh();
+}
+
+void DBComboBox::limitTyping()
+{
+    if (!lineEdit())
+        return;
+    // The column's width from the schema, known once the data set is open.
+    lineEdit()->setMaxLength(fieldMaxLength(m_link->dataset(), m_link->field()));
+    if (!lineEdit()->property("linked").toBool()) {
+        lineEdit()->setProperty("linked", true);
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) { m_link->write(text); });
+    }
 }
 
 void DBComboBox::setItemsKeepingText(const QStringList &items)
 {
-    const QSignalBlocker blocker(this);
-    const QString text = currentText();
-    clear();
-    addItems(items);
-    setEditText(text);
+    {
+        const QSignalBlocker blocker(this);
+        clear();
+        addItems(items);
+    }
+    m_link->refresh();
 }
 
 DBLookupCombo::DBLookupCombo(pk::Dataset *dataset, const QString &field, QWidget *parent)

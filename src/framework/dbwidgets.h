@@ -67,9 +67,13 @@ public:
     DBComboBox(pk::Dataset *dataset, const QString &field, QWidget *parent = nullptr);
     FieldLink *link() const { return m_link; }
     void setItemsKeepingText(const QStringList &items);
+    // Shadows QComboBox::setEditable: the typed text keeps its link and length limit.
+    void setEditable(bool editable);
 
 private:
-    FieldLink *m_link;
+    void limitTyping();
+
+    FieldLink *m_link = nullptr;
 };
 
 // A choice from the rows of a list: shows the list's display column and stores its key column.

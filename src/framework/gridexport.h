@@ -1,8 +1,9 @@
 #pragma once
 
 class QAbstractItemView;
-class TFBase;
+class TFBaseCom;
 
 // Export: asks for a file (Excel, text, web page or Word document), writes what the grid
-// shows while a wait window says so, and opens the file. Needs the export right (512).
-void exportGrid(TFBase *form, QAbstractItemView *grid);
+// shows while a wait window says so, and opens the file. The export right (512) is the
+// command's, checked before this runs.
+void exportGrid(TFBaseCom *form, QAbstractItemView *grid);

@@ -22,6 +22,11 @@ QString TFBase::formClass() const
     return QString::fromLatin1(metaObject()->className());
 }
 
+bool TFBase::allowed(int right) const
+{
+    return !pk::host().CheckUse(right, m_rights, true);
+}
+
 QString TFBase::ZeroPad(int width, const QString &value)
 {
     return pk::zeroPad(width, value);

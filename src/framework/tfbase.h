@@ -28,6 +28,8 @@ public:
 
     // The class name under which rights are checked, logs written and templates stored.
     QString formClass() const;
+    // True when the user's rights hold the bit; otherwise false, and the host tells the user.
+    bool allowed(int right) const;
 
     // `value` left-padded with "0" to `width` characters.
     static QString ZeroPad(int width, const QString &value);

@@ -3,6 +3,7 @@
 #include "dbwidgets.h"
 
 #include "core/database.h"
+#include "core/document.h"
 #include "core/report/reportdocument.h"
 #include "core/report/reportsource.h"
 #include "host/hostservices.h"
@@ -189,19 +190,40 @@ void TFBaseCom::showEvent(QShowEvent *event)
     TFBase::showEvent(event);
 }
 
+bool TFBaseCom::readyToClose()
+{
+    if (isBusy())
+        return false; // a long command first ends
+    if (std::exchange(m_closingStepsDone, true))
+        return true;
+    if (closingSteps())
+        return true;
+    m_closingStepsDone = false; // the next attempt asks again
+    return false;
+}
+
 void TFBaseCom::reject()
 {
-    if (!std::exchange(m_closingStepsDone, true))
-        closingSteps();
-    TFBase::reject();
+    if (readyToClose())
+        TFBase::reject();
 }
 
 // Closing through the window's frame comes here first; the dialog then rejects itself.
 void TFBaseCom::closeEvent(QCloseEvent *event)
 {
-    if (!std::exchange(m_closingStepsDone, true))
-        closingSteps();
+    if (!readyToClose()) {
+        event->ignore();
+        return;
+    }
     TFBase::closeEvent(event);
+}
+
+bool TFBaseCom::settle(const pk::Document &document, const std::function<bool()> &save, const std::function<void()> &drop)
+{
+    const auto ask = [this](const QString &question) {
+        return pk::host().askYesNo(question, QStringLiteral("提示"), pk::MessageIcon::Question, this);
+    };
+    return document.settle(ask, save, drop) != pk::Document::Settled::SaveRefused;
 }
 
 bool TFBaseCom::eventFilter(QObject *watched, QEvent *event)

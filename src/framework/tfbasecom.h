@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QMenu;
 
 #include <memory>
@@ -12,6 +14,7 @@ class QMenu;
 namespace pk {
 class Dataset;
 class DatasetModel;
+class Document;
 namespace report {
 class ReportSource;
 }
@@ -46,6 +49,20 @@ public:
     // Gives the data controls the Enter-key handler (run on creation and on show).
     void InitControls();
 
+    // While a long command of the form runs, the form refuses to close.
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(TFBaseCom *form) : m_form(form) { ++m_form->m_busy; }
+        ~BusyScope() { --m_form->m_busy; }
+        BusyScope(const BusyScope &) = delete;
+        BusyScope &operator=(const BusyScope &) = delete;
+
+    private:
+        TFBaseCom *m_form;
+    };
+    bool isBusy() const { return m_busy > 0; }
+
     // The rows the reports print: the form's main result set, with its grid's formats.
     void setReportData(pk::Dataset *dataset, pk::DatasetModel *model = nullptr);
     const pk::report::ReportSource *reportSource() const { return m_reportSource.get(); }
@@ -59,17 +76,26 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
-    // Runs once each time the form closes, whichever way it is closed (a button, Esc, the
-    // window's frame): the place for the question about unsaved changes and the closing
-    // messages of the concrete frames.
-    virtual void closingSteps() {}
+    // Runs once each time the form is about to close, whichever way it is closed (a button,
+    // Esc, the window's frame, the host closing its windows): the place for the question
+    // about unsaved changes and the closing messages of the concrete frames. False keeps
+    // the form open (a save the user chose was refused: the changes stay on screen).
+    virtual bool closingSteps() { return true; }
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
 
+    // Settles a document's pending changes before the form moves on or closes, asking the
+    // one question about them; `save` reports a refusal and returns false. True when the
+    // form may move on.
+    bool settle(const pk::Document &document, const std::function<bool()> &save, const std::function<void()> &drop);
+
 private:
     bool handleEnter(QWidget *widget, Qt::KeyboardModifiers modifiers);
+    // Runs the closing steps unless they already ran for this close; false to stay open.
+    bool readyToClose();
 
     std::unique_ptr<pk::report::ReportSource> m_reportSource;
     QMenu *m_reportMenu = nullptr;
     bool m_closingStepsDone = false;
+    int m_busy = 0;
 };

@@ -5,24 +5,20 @@
 #include "core/database.h"
 #include "core/transaction.h"
 #include "host/hostservices.h"
+#include "services/codes/autoid.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenuBar>
-#include <QShortcut>
-#include <QSqlQuery>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
+
+using namespace pk;
 
 TFBaseDEdit::TFBaseDEdit(QWidget *parent)
     : TFBaseCom(parent)
-    , m_query(pk::host().DBCon())
+    , m_query(host().DBCon())
 {
     setTag(19); // the list-print layout number
     m_query.setObjectName(QStringLiteral("Query"));
@@ -32,25 +28,31 @@ TFBaseDEdit::TFBaseDEdit(QWidget *parent)
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
-    commands.add(QStringLiteral("新增(&F2)"), QStringLiteral("新增内容"), QStringLiteral("新增             F2"), QStringLiteral("New"),
-                 [this] { pm_NewClick(); }, Qt::Key_F2, QStyle::SP_FileIcon);
-    commands.add(QStringLiteral("保存(&F4)"), QStringLiteral("保存修改内容"), QStringLiteral("保存             F4"), QStringLiteral("Save"),
-                 [this] { pm_SaveClick(); }, Qt::Key_F4, QStyle::SP_DialogSaveButton);
-    commands.add(QStringLiteral("删除(&F8)"), QStringLiteral("删除选定内容"), QStringLiteral("删除             F8"), QStringLiteral("Delete"),
-                 [this] { pm_DeleteClick(); }, Qt::Key_F8, QStyle::SP_TrashIcon);
-    commands.add(QStringLiteral("取消(&F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消             F9"), QStringLiteral("Cancel"),
-                 [this] { pm_CancelClick(); }, Qt::Key_F9, QStyle::SP_DialogCancelButton);
+    commands.add({QStringLiteral("新增(&F2)"), QStringLiteral("新增内容"), QStringLiteral("新增             F2"), QStringLiteral("New"),
+                  right::Add, Qt::Key_F2, QStyle::SP_FileIcon},
+                 [this] { pm_NewClick(); });
+    commands.add({QStringLiteral("保存(&F4)"), QStringLiteral("保存修改内容"), QStringLiteral("保存             F4"), QStringLiteral("Save"),
+                  right::Save, Qt::Key_F4, QStyle::SP_DialogSaveButton},
+                 [this] { pm_SaveClick(); });
+    commands.add({QStringLiteral("删除(&F8)"), QStringLiteral("删除选定内容"), QStringLiteral("删除             F8"), QStringLiteral("Delete"),
+                  right::Delete, Qt::Key_F8, QStyle::SP_TrashIcon},
+                 [this] { pm_DeleteClick(); });
+    commands.add({QStringLiteral("取消(&F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消             F9"), QStringLiteral("Cancel"), 0,
+                  Qt::Key_F9, QStyle::SP_DialogCancelButton},
+                 [this] { pm_CancelClick(); });
     commands.addSeparator(false);
-    commands.add(QStringLiteral("打印"), QStringLiteral("打印所有内容"), QString(), QStringLiteral("Print"), [this] { sbt_PrintClick(); }, {},
-                 QStyle::SP_FileDialogDetailedView);
+    commands.add({QStringLiteral("打印"), QStringLiteral("打印所有内容"), QString(), QStringLiteral("Print"), right::Print, {},
+                  QStyle::SP_FileDialogDetailedView},
+                 [this] { sbt_PrintClick(); });
     commands.addSeparator();
-    commands.add(QStringLiteral("关闭"), QStringLiteral("退出关闭窗口"), QStringLiteral("关闭"), QStringLiteral("SQuit"),
-                 [this] { sbt_SQuitClick(); }, {}, QStyle::SP_DialogCloseButton);
+    commands.add({QStringLiteral("关闭"), QStringLiteral("退出关闭窗口"), QStringLiteral("关闭"), QStringLiteral("SQuit"), 0, {},
+                  QStyle::SP_DialogCloseButton},
+                 [this] { sbt_SQuitClick(); });
 
     m_grid = new DBGrid(this);
     m_grid->setObjectName(QStringLiteral("db_Grid"));
     m_grid->setDataset(&m_query);
-    m_grid->applyLooks(pk::host().accOption());
+    m_grid->applyLooks(host().accOption());
     setReportData(&m_query, m_grid->datasetModel());
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFBaseDEdit::db_GridDblClick);
     connect(m_grid, &DBGrid::enterPressed, this, [this] {
@@ -75,29 +77,34 @@ TFBaseDEdit::TFBaseDEdit(QWidget *parent)
     layout->addLayout(body, 1);
     layout->addWidget(m_status);
 
-    connect(&m_query, &pk::Dataset::newRecord, this, &TFBaseDEdit::QueryNewRecord);
-    connect(&m_query, &pk::Dataset::beforeScroll, this, &TFBaseDEdit::QueryBeforeScroll);
-    connect(&m_query, &pk::Dataset::currentChanged, this, [this] {
+    connect(&m_query, &Dataset::newRecord, this, &TFBaseDEdit::QueryNewRecord);
+    connect(&m_query, &Dataset::beforeScroll, this, &TFBaseDEdit::QueryBeforeScroll);
+    connect(&m_query, &Dataset::currentChanged, this, [this] {
         QueryAfterScroll();
         updateStatus();
     });
-    connect(&m_query, &pk::Dataset::stateChanged, this, &TFBaseDEdit::updateStatus);
+    connect(&m_query, &Dataset::stateChanged, this, &TFBaseDEdit::updateStatus);
     InitControls();
 }
 
-void TFBaseDEdit::setDictionary(const QString &table, const QString &nameColumn, const QString &nameCaption, const QString &codeColumn)
+void TFBaseDEdit::setDictionary(const QString &table, const QString &nameColumn, const QString &nameMissing, const QString &codeColumn)
 {
     m_tableName = table;
     m_nameColumn = nameColumn;
-    m_nameCaption = nameCaption;
+    m_nameMissing = nameMissing;
     m_codeColumn = codeColumn;
     m_query.setUpdateTable(table);
     m_panel->setCodeColumn(codeColumn, QStringLiteral("dxDBEdit"));
 }
 
-void TFBaseDEdit::setGridColumns(const QList<pk::GridColumn> &columns)
+void TFBaseDEdit::setGridColumns(const QList<GridColumn> &columns)
 {
     m_grid->setColumns(columns);
+}
+
+void TFBaseDEdit::requireField(QWidget *field, const QString &missing)
+{
+    m_requiredFields.append({field, missing});
 }
 
 void TFBaseDEdit::showError(const QString &message, QWidget *focus)
@@ -105,21 +112,20 @@ void TFBaseDEdit::showError(const QString &message, QWidget *focus)
     showFieldError(this, message, focus);
 }
 
-bool TFBaseDEdit::refuseIncomplete(const QString &nameMessage, const QList<std::pair<QWidget *, QString>> &furtherFields)
+bool TFBaseDEdit::refuseIncomplete()
 {
-    if (!m_query.isOpen() || !m_query.hasPendingChanges())
-        return false;
     if ((codeEdit() && m_panel->refuseEmpty(codeEdit(), QStringLiteral("编号不能为空！")))
-        || (nameEdit() && m_panel->refuseEmpty(nameEdit(), nameMessage)))
+        || (nameEdit() && m_panel->refuseEmpty(nameEdit(), m_nameMissing)))
         return true;
-    return std::any_of(furtherFields.begin(), furtherFields.end(), [this](const auto &f) { return m_panel->refuseEmpty(f.first, f.second); });
+    return std::any_of(m_requiredFields.begin(), m_requiredFields.end(),
+                       [this](const auto &f) { return m_panel->refuseEmpty(f.first, f.second); });
 }
 
 void TFBaseDEdit::OpenData()
 {
     try {
-        m_query.open(QStringLiteral("SELECT * FROM %1").arg(pk::host().DBCon().quote(m_tableName)));
-    } catch (const pk::DbError &) {
+        m_query.open(QStringLiteral("SELECT * FROM %1").arg(host().DBCon().quote(m_tableName)));
+    } catch (const DbError &) {
         showError(QStringLiteral("打开数据出错！"));
     }
 }
@@ -130,8 +136,8 @@ void TFBaseDEdit::showEvent(QShowEvent *event)
     if (!m_opened) {
         m_opened = true;
         // The creation steps, once the concrete form's class name is known.
-        pk::host().WriteLog(formClass(), 0);
-        pk::host().sendMessage(QStringLiteral("TFBaseHelp"), pk::hostmessage::FrameOpened, 2, 0);
+        host().WriteLog(formClass(), 0);
+        host().sendMessage(QStringLiteral("TFBaseHelp"), hostmessage::FrameOpened, 2, 0);
         OpenData();
         QueryAfterScroll();
         updateStatus();
@@ -140,126 +146,104 @@ void TFBaseDEdit::showEvent(QShowEvent *event)
 
 void TFBaseDEdit::pm_NewClick()
 {
-    if (pk::host().CheckUse(pk::right::Add, rights(), true))
-        return;
     if (QWidget *code = findChild<QWidget *>(QStringLiteral("dxDBEdit")); code && code->isEnabled() && code->isVisible())
         code->setFocus();
     m_query.append();
-    pk::host().WriteLog(formClass(), 1);
+    host().WriteLog(formClass(), 1);
 }
 
 void TFBaseDEdit::QueryNewRecord()
 {
-    if (pk::host().CheckUse(pk::right::Add, rights(), false)) {
+    if (host().CheckUse(right::Add, rights(), false)) {
         m_query.cancel();
         return;
     }
     if (!m_codeColumn.isEmpty() && m_query.hasField(m_codeColumn))
-        m_query.setValue(m_codeColumn, pk::host().getAutoID(m_tableName, m_codeColumn, QString(), false, 3));
+        m_query.setValue(m_codeColumn, host().getAutoID(m_tableName, m_codeColumn, QString(), false, 3));
 }
 
-void TFBaseDEdit::pm_SaveClick()
+void TFBaseDEdit::writeChanges()
 {
-    pk::HostServices &host = pk::host();
-    if (host.CheckUse(pk::right::Save, rights(), true))
-        return;
+    QStringList newCodes;
+    const int code = m_codeColumn.isEmpty() ? -1 : m_query.fieldIndex(m_codeColumn);
+    for (int row = 0; code >= 0 && row < m_query.rowCount(); ++row) {
+        if (m_query.updateStatusAt(row) == Dataset::UpdateStatus::Inserted)
+            newCodes << m_query.valueAt(row, code).toString();
+    }
+    m_document.save([&] {
+        const AutoIdService codes(host().DBCon());
+        for (const QString &newCode : std::as_const(newCodes))
+            codes.markUsed(m_tableName, m_codeColumn, newCode);
+    });
+}
+
+bool TFBaseDEdit::pm_SaveClick()
+{
     if (!m_query.isOpen() || !m_query.hasPendingChanges())
-        return;
-    if (m_query.hasField(u"Aut_ID") && m_query.isNull(u"Aut_ID") && !m_codeColumn.isEmpty()) {
-        try {
-            host.getAutoID(m_tableName, m_codeColumn, m_query.value(m_codeColumn).toString(), true, 3);
-        } catch (const pk::DbError &e) {
-            showError(e.text());
-            return;
-        }
-    }
+        return true;
+    if (refuseIncomplete() || !checkBeforeSave())
+        return false;
     try {
-        m_query.applyUpdates();
-    } catch (const pk::DbError &e) {
-        showError(pk::saveErrorMessage(e));
-        return;
+        m_query.post();
+        writeChanges();
+    } catch (const DbError &e) {
+        showError(saveErrorMessage(e));
+        return false;
     }
-    host.showMessage(QStringLiteral("保存数据成功！"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
-    host.WriteLog(formClass(), 3);
+    host().showMessage(QStringLiteral("保存数据成功！"), QStringLiteral("提示"), MessageIcon::Information, this);
+    host().WriteLog(formClass(), 3);
+    return true;
+}
+
+QString TFBaseDEdit::removeCurrentRow()
+{
+    m_query.deleteCurrent();
+    m_query.applyUpdates();
+    return QString();
 }
 
 void TFBaseDEdit::pm_DeleteClick()
 {
-    pk::HostServices &host = pk::host();
-    if (host.CheckUse(pk::right::Delete, rights(), true))
-        return;
+    HostServices &h = host();
     if (!m_query.isOpen() || m_query.isEmpty())
         return;
     if (m_query.hasField(u"is_Sys") && m_query.value(u"is_Sys").toInt() != 0) {
-        host.showMessage(QStringLiteral("系统保留不可以删除！"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
+        h.showMessage(QStringLiteral("系统保留不可以删除！"), QStringLiteral("提示"), MessageIcon::Information, this);
         return;
     }
-    if (!host.askYesNo(QStringLiteral("删除的数据将不能恢复！  确信要继续吗？ "), QStringLiteral("警告"), pk::MessageIcon::Warning, this))
+    if (!h.askYesNo(QStringLiteral("删除的数据将不能恢复！  确信要继续吗？ "), QStringLiteral("警告"), MessageIcon::Warning, this))
         return;
     if (m_query.isEmpty())
         return;
-    m_query.deleteCurrent();
+    // A refused delete leaves the row where it was, selected and shown.
+    const QVariant code = m_query.value(m_codeColumn);
+    QString refusal;
     try {
-        m_query.applyUpdates();
-        host.WriteLog(formClass(), 4);
-    } catch (const pk::DbError &e) {
-        if (e.kind() == pk::DbErrorKind::ForeignKey) {
-            host.showMessage(pk::messages::RowInUse, QStringLiteral("错误"), pk::MessageIcon::Warning, this);
-            m_query.cancelUpdates();
-        } else {
-            host.showMessage(QStringLiteral("删除出错！！！"), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
-        }
-    }
-}
-
-void TFBaseDEdit::deleteInTransaction(const std::function<QString()> &prepare)
-{
-    pk::HostServices &host = pk::host();
-    if (host.CheckUse(pk::right::Delete, rights(), true))
-        return;
-    if (!host.askYesNo(QStringLiteral("删除的数据将不能恢复！  确信要继续吗？ "), QStringLiteral("警告"), pk::MessageIcon::Warning, this))
-        return;
-    if (!m_query.isOpen() || m_query.isEmpty())
-        return;
-    try {
-        pk::Transaction transaction(host.DBCon());
-        if (const QString refusal = prepare(); !refusal.isEmpty()) {
-            showError(refusal);
-            return;
-        }
-        m_query.deleteCurrent();
-        m_query.applyUpdates();
-        transaction.commit();
-    } catch (const pk::DbError &e) {
+        refusal = removeCurrentRow();
+    } catch (const DbError &e) {
+        refusal = deleteErrorMessage(e);
+        if (e.kind() != DbErrorKind::ForeignKey && e.kind() != DbErrorKind::Concurrency)
+            refusal = QStringLiteral("删除出错！！！");
         m_query.cancelUpdates();
-        showError(e.kind() == pk::DbErrorKind::ForeignKey ? pk::messages::RowInUse : QStringLiteral("删除出错！！！"));
+    }
+    if (!refusal.isEmpty()) {
+        m_query.locate(m_codeColumn, code);
+        showError(refusal);
         return;
     }
-    host.WriteLog(formClass(), 4);
+    h.WriteLog(formClass(), 4);
 }
 
 void TFBaseDEdit::pm_CancelClick()
 {
     if (m_query.isOpen())
         m_query.cancelUpdates();
-    pk::host().WriteLog(formClass(), 5);
+    host().WriteLog(formClass(), 5);
 }
 
 void TFBaseDEdit::sbt_PrintClick()
 {
-    if (pk::host().CheckUse(pk::right::Print, rights(), true))
-        return;
-    pk::host().openPrint(this, m_grid, 0, tag(), true);
-}
-
-void TFBaseDEdit::confirmQuit()
-{
-    if (!m_query.isOpen() || !m_query.hasPendingChanges())
-        return;
-    if (pk::host().askYesNo(QStringLiteral("数据修改还没有保存，保存吗？"), QStringLiteral("提示"), pk::MessageIcon::Question, this))
-        pm_SaveClick();
-    else
-        pm_CancelClick();
+    host().openPrint(this, m_grid, 0, tag(), true);
 }
 
 void TFBaseDEdit::sbt_SQuitClick()
@@ -267,19 +251,17 @@ void TFBaseDEdit::sbt_SQuitClick()
     close();
 }
 
-void TFBaseDEdit::closingSteps()
+bool TFBaseDEdit::closingSteps()
 {
-    confirmQuit();
+    return settle(m_document, [this] { return allowed(right::Save) && pm_SaveClick(); }, [this] { pm_CancelClick(); });
 }
 
 void TFBaseDEdit::QueryBeforeScroll()
 {
-    if (!m_query.hasPendingChanges() || m_query.state() == pk::Dataset::State::Insert)
+    // A row being added is posted into the cache by the move and asked about on closing.
+    if (m_query.state() == Dataset::State::Insert)
         return;
-    if (pk::host().askYesNo(QStringLiteral("数据修改还没有保存，保存吗？"), QStringLiteral("提示"), pk::MessageIcon::Question, this))
-        pm_SaveClick();
-    else
-        pm_CancelClick();
+    settle(m_document, [this] { return allowed(right::Save) && pm_SaveClick(); }, [this] { pm_CancelClick(); });
 }
 
 void TFBaseDEdit::QueryAfterScroll()
@@ -308,8 +290,8 @@ void TFBaseDEdit::updateStatus()
         m_status->clearMessage();
         return;
     }
-    const QString state = m_query.state() == pk::Dataset::State::Insert ? QStringLiteral("新增")
-        : m_query.state() == pk::Dataset::State::Edit                  ? QStringLiteral("修改")
-                                                                        : QStringLiteral("浏览");
+    const QString state = m_query.state() == Dataset::State::Insert ? QStringLiteral("新增")
+        : m_query.state() == Dataset::State::Edit                  ? QStringLiteral("修改")
+                                                                    : QStringLiteral("浏览");
     m_status->showMessage(QStringLiteral("共 %1 条　当前第 %2 条　%3").arg(m_query.rowCount()).arg(m_query.currentRow() + 1).arg(state));
 }

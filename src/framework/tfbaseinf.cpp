@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/wordlists.h"
 #include "host/hostservices.h"
+#include "services/codes/autoid.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -24,28 +25,31 @@ TFBaseInf::TFBaseInf(QWidget *parent)
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
-    commands.add(QStringLiteral("新增(&F2)"), QStringLiteral("内容新增"), QStringLiteral("新增                     F2"), QStringLiteral("Add"),
-                 [this] { pm_AddClick(); }, Qt::Key_F2, QStyle::SP_FileIcon);
-    commands.add(QStringLiteral("保存(&F4)"), QStringLiteral("保存改动变更"), QStringLiteral("保存                     F4"), QStringLiteral("Save"),
-                 [this] { pm_SaveClick(); }, Qt::Key_F4, QStyle::SP_DialogSaveButton);
-    commands.add(QStringLiteral("取消(&F9)"), QStringLiteral("取消修改变更"), QStringLiteral("取消                     F9"), QStringLiteral("Cancel"),
-                 [this] { pm_CancelClick(); },
-                 Qt::Key_F9, QStyle::SP_DialogCancelButton);
-    const CommandBar::Command previous = commands.add(QStringLiteral("上一(&F6)"), QStringLiteral("上一条记录"), QString(),
-                                                      QStringLiteral("Pro"), [this] { sbt_ProClick(); });
-    const CommandBar::Command next = commands.add(QStringLiteral("下一(&F7)"), QStringLiteral("下一条记录"), QString(),
-                                                  QStringLiteral("Next"), [this] { sbt_NextClick(); });
+    commands.add({QStringLiteral("新增(&F2)"), QStringLiteral("内容新增"), QStringLiteral("新增                     F2"), QStringLiteral("Add"),
+                  pk::right::Add, Qt::Key_F2, QStyle::SP_FileIcon},
+                 [this] { pm_AddClick(); });
+    commands.add({QStringLiteral("保存(&F4)"), QStringLiteral("保存改动变更"), QStringLiteral("保存                     F4"),
+                  QStringLiteral("Save"), pk::right::Save, Qt::Key_F4, QStyle::SP_DialogSaveButton},
+                 [this] { pm_SaveClick(); });
+    commands.add({QStringLiteral("取消(&F9)"), QStringLiteral("取消修改变更"), QStringLiteral("取消                     F9"),
+                  QStringLiteral("Cancel"), 0, Qt::Key_F9, QStyle::SP_DialogCancelButton},
+                 [this] { pm_CancelClick(); });
+    const CommandBar::Command previous =
+        commands.add({QStringLiteral("上一(&F6)"), QStringLiteral("上一条记录"), QString(), QStringLiteral("Pro")}, [this] { sbt_ProClick(); });
+    const CommandBar::Command next =
+        commands.add({QStringLiteral("下一(&F7)"), QStringLiteral("下一条记录"), QString(), QStringLiteral("Next")}, [this] { sbt_NextClick(); });
     previous.tool->setVisible(false);
     next.tool->setVisible(false);
     commands.addSeparator(false);
-    const CommandBar::Command print = commands.add(QStringLiteral("打印"), QStringLiteral("打印内容"), QString(), QStringLiteral("Print"),
-                                                   {}, {}, QStyle::SP_FileDialogDetailedView);
-    connect(print.tool, &QAction::triggered, this, [this, toolBar, print] {
-        pk::host().poMenu(reportMenu(), toolBar->widgetForAction(print.tool));
-    });
+    // The report menu's items check the print and design rights themselves.
+    commands.add({QStringLiteral("打印"), QStringLiteral("打印内容"), QString(), QStringLiteral("Print"), 0, {}, QStyle::SP_FileDialogDetailedView},
+                 [this, toolBar] {
+                     pk::host().poMenu(reportMenu(), toolBar->widgetForAction(findChild<QAction *>(QStringLiteral("sbt_Print"))));
+                 });
     commands.addSeparator();
-    commands.add(QStringLiteral("关闭"), QStringLiteral("退出关闭"), QStringLiteral("关闭"), QStringLiteral("Quit"), [this] { sbt_QuitClick(); },
-                 {}, QStyle::SP_DialogCloseButton);
+    commands.add({QStringLiteral("关闭"), QStringLiteral("退出关闭"), QStringLiteral("关闭"), QStringLiteral("Quit"), 0, {},
+                  QStyle::SP_DialogCloseButton},
+                 [this] { sbt_QuitClick(); });
 
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("lbl_Title"));
@@ -133,13 +137,10 @@ void TFBaseInf::showEvent(QShowEvent *event)
 
 void TFBaseInf::pm_AddClick()
 {
-    pk::HostServices &host = pk::host();
-    if (host.CheckUse(pk::right::Add, rights(), true))
-        return;
     if (!m_query.isOpen())
         return;
     m_query.append();
-    host.WriteLog(formClass(), 1);
+    pk::host().WriteLog(formClass(), 1);
 }
 
 void TFBaseInf::QueryNewRecord()
@@ -148,28 +149,33 @@ void TFBaseInf::QueryNewRecord()
         m_query.setValue(m_keyColumn, pk::host().getAutoID(m_tableName, m_keyColumn, QString(), false, 3));
 }
 
-void TFBaseInf::pm_SaveClick()
+void TFBaseInf::writeChanges()
+{
+    const bool isNew = m_query.hasField(u"Aut_ID") && m_query.value(u"Aut_ID").isNull();
+    const QString code = m_keyColumn.isEmpty() ? QString() : m_query.value(m_keyColumn).toString();
+    m_document.save([&] {
+        if (isNew && !code.isEmpty())
+            pk::AutoIdService(pk::host().DBCon()).markUsed(m_tableName, m_keyColumn, code);
+    });
+}
+
+bool TFBaseInf::pm_SaveClick()
 {
     pk::HostServices &host = pk::host();
-    if (host.CheckUse(pk::right::Save, rights(), true))
-        return;
     if (CheckRequired())
-        return;
+        return false;
     if (!m_query.isOpen() || !m_query.hasPendingChanges())
-        return;
+        return true;
     try {
-        if (m_query.hasField(u"Aut_ID") && m_query.value(u"Aut_ID").isNull())
-            host.getAutoID(m_tableName, m_keyColumn, m_query.value(m_keyColumn).toString(), true, 3);
-        if (m_query.isEditing())
-            m_query.post();
-        m_query.applyUpdates();
+        writeChanges();
     } catch (const pk::DbError &e) {
         showFieldError(this, pk::saveErrorMessage(e));
-        return;
+        return false;
     }
     host.showMessage(QStringLiteral("保存数据成功"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
     host.WriteLog(formClass(), 3);
     m_saved = true;
+    return true;
 }
 
 void TFBaseInf::pm_CancelClick()
@@ -179,18 +185,18 @@ void TFBaseInf::pm_CancelClick()
     pk::host().WriteLog(formClass(), 5);
 }
 
-void TFBaseInf::askToSave()
+bool TFBaseInf::settlePendingChanges()
 {
-    if (m_query.isOpen() && m_query.hasPendingChanges()
-        && pk::host().askYesNo(QStringLiteral("数据修改还没有保存，保存吗？"), QStringLiteral("提示"), pk::MessageIcon::Question, this))
-        pm_SaveClick();
-    else
-        pm_CancelClick();
+    return settle(m_document, [this] { return allowed(pk::right::Save) && pm_SaveClick(); }, [this] { pm_CancelClick(); });
 }
 
 void TFBaseInf::sbt_ProClick()
 {
-    askToSave();
+    // Moving on without changes still records a cancel.
+    if (!m_document.hasPendingChanges())
+        pm_CancelClick();
+    else if (!settlePendingChanges())
+        return;
     if (!m_query.isOpen())
         OpenData();
     if (!m_query.atFirst())
@@ -200,7 +206,11 @@ void TFBaseInf::sbt_ProClick()
 
 void TFBaseInf::sbt_NextClick()
 {
-    askToSave();
+    // Moving on without changes still records a cancel.
+    if (!m_document.hasPendingChanges())
+        pm_CancelClick();
+    else if (!settlePendingChanges())
+        return;
     if (!m_query.isOpen())
         OpenData();
     if (!m_query.atLast())
@@ -221,10 +231,11 @@ void TFBaseInf::sbt_QuitClick()
     close();
 }
 
-void TFBaseInf::closingSteps()
+bool TFBaseInf::closingSteps()
 {
-    if (m_askOnClose && m_query.isOpen() && m_query.hasPendingChanges())
-        askToSave();
+    if (!m_askOnClose)
+        return true;
+    return settlePendingChanges();
 }
 
 QStringList TFBaseInf::unitList(const QString &unitClass)

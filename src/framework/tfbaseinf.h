@@ -4,6 +4,7 @@
 #include "tfbasecom.h"
 
 #include "core/dataset.h"
+#include "core/document.h"
 
 class QAction;
 class QLabel;
@@ -45,7 +46,8 @@ public:
 
 public Q_SLOTS:
     virtual void pm_AddClick();
-    virtual void pm_SaveClick();
+    // True when nothing is left unsaved.
+    virtual bool pm_SaveClick();
     virtual void pm_CancelClick();
     void sbt_ProClick();
     void sbt_NextClick();
@@ -64,14 +66,19 @@ protected:
     // Opens the query on one row (by record key) or on none, for a new record.
     void openRecord(const QString &selectAll);
 
+    // Writes the record (and what the concrete editor writes with it) in one transaction;
+    // a new record's code is marked used in the same transaction.
+    virtual void writeChanges();
+
     void showEvent(QShowEvent *event) override;
-    void closingSteps() override;
+    bool closingSteps() override;
 
     pk::Dataset m_query;
+    pk::Document m_document{m_query};
 
 private:
-    // Yes saves; anything else drops the changes (and logs a cancel).
-    void askToSave();
+    // The question about unsaved changes; false when a save the user chose was refused.
+    bool settlePendingChanges();
     void updateMoveButtons();
 
     int m_openMode = View;

@@ -30,19 +30,7 @@ using namespace pk;
 
 namespace {
 
-enum NodeRole { CodeRole = Qt::UserRole + 1, NameRole, FilterRole, EverythingRole };
-
-// The record editors the frame knows by list name.
-QString editorOf(const QString &viewName)
-{
-    if (viewName == u"B_Goods")
-        return QStringLiteral("TFBaseInfGoods");
-    if (viewName == u"B_Vendor")
-        return QStringLiteral("TFBaseInfVender");
-    if (viewName == u"vwm_ClientList")
-        return QStringLiteral("TFBaseInfClient");
-    return {};
-}
+enum NodeRole { CodeRole = Qt::UserRole + 1, FilterRole, EverythingRole };
 
 } // namespace
 
@@ -59,29 +47,35 @@ TFBaseList::TFBaseList(QWidget *parent)
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
-    commands.add(QStringLiteral("查询(&F10)"), QStringLiteral("查询单据内容"), QStringLiteral("查询"), QStringLiteral("Find"),
-                 [this] { sbt_FindClick(); }, Qt::Key_F10, QStyle::SP_FileDialogContentsView);
-    commands.add(QStringLiteral("显示列"), QStringLiteral("显示列"), QString(), QStringLiteral("Columns"), [this] { sbt_ColumnsClick(); }, {},
-                 QStyle::SP_FileDialogListView);
-    commands.add(QStringLiteral("新增(&F2)"), QStringLiteral("新增数据"), QStringLiteral("新增                  F2"), QStringLiteral("Add"),
-                 [this] { sbt_AddClick(); }, Qt::Key_F2, QStyle::SP_FileIcon);
-    const CommandBar::Command edit = commands.add(QString(), QString(), QStringLiteral("修改                  F5"), QStringLiteral("Edit"),
-                                                  [this] { pm_EditClick(); });
-    edit.item->setVisible(false);
-    commands.add(QStringLiteral("删除(&F8)"), QStringLiteral("删除内容"), QStringLiteral("删除                  F8"), QStringLiteral("Delete"),
-                 [this] { sbt_DeleteClick(); }, Qt::Key_F8, QStyle::SP_TrashIcon);
-    commands.add(QStringLiteral("详细内容(&F11)"), QStringLiteral("详细内容"), QString(), QStringLiteral("Detail"), [this] { sbt_DetailClick(); },
-                 {}, QStyle::SP_FileDialogInfoView);
+    commands.add({QStringLiteral("查询(&F10)"), QStringLiteral("查询单据内容"), QStringLiteral("查询"), QStringLiteral("Find"), right::Find,
+                  Qt::Key_F10, QStyle::SP_FileDialogContentsView},
+                 [this] { sbt_FindClick(); });
+    commands.add({QStringLiteral("显示列"), QStringLiteral("显示列"), QString(), QStringLiteral("Columns"), 0, {}, QStyle::SP_FileDialogListView},
+                 [this] { sbt_ColumnsClick(); });
+    commands.add({QStringLiteral("新增(&F2)"), QStringLiteral("新增数据"), QStringLiteral("新增                  F2"), QStringLiteral("Add"),
+                  right::Add, Qt::Key_F2, QStyle::SP_FileIcon},
+                 [this] { sbt_AddClick(); });
+    commands.add({QString(), QString(), QStringLiteral("修改                  F5"), QStringLiteral("Edit"), right::Edit}, [this] { pm_EditClick(); })
+        .item->setVisible(false);
+    commands.add({QStringLiteral("删除(&F8)"), QStringLiteral("删除内容"), QStringLiteral("删除                  F8"), QStringLiteral("Delete"),
+                  right::Delete, Qt::Key_F8, QStyle::SP_TrashIcon},
+                 [this] { sbt_DeleteClick(); });
+    commands.add({QStringLiteral("详细内容(&F11)"), QStringLiteral("详细内容"), QString(), QStringLiteral("Detail"), 0, {},
+                  QStyle::SP_FileDialogInfoView},
+                 [this] { sbt_DetailClick(); });
     commands.addSeparator(false);
-    commands.add(QStringLiteral("  打印  "), QStringLiteral("打印单据内容"), QString(), QStringLiteral("Print"), [this] { sbt_PrintClick(); }, {},
-                 QStyle::SP_FileDialogDetailedView);
-    const CommandBar::Command report = commands.add(QStringLiteral("报表"), QStringLiteral("报表打印"), QString(), QStringLiteral("Report"), {}, {},
-                                                    QStyle::SP_FileDialogStart);
-    commands.add(QStringLiteral("导出"), QStringLiteral("导出数据"), QString(), QStringLiteral("Export"), [this] { sbt_ExportClick(); }, {},
-                 QStyle::SP_DriveFDIcon);
+    commands.add({QStringLiteral("  打印  "), QStringLiteral("打印单据内容"), QString(), QStringLiteral("Print"), right::Print, {},
+                  QStyle::SP_FileDialogDetailedView},
+                 [this] { sbt_PrintClick(); });
+    // The report menu's items check the print and design rights themselves.
+    commands.add({QStringLiteral("报表"), QStringLiteral("报表打印"), QString(), QStringLiteral("Report"), 0, {}, QStyle::SP_FileDialogStart},
+                 [this, toolBar] { host().poMenu(reportMenu(m_grid), toolBar->widgetForAction(findChild<QAction *>(QStringLiteral("sbt_Report")))); });
+    commands.add({QStringLiteral("导出"), QStringLiteral("导出数据"), QString(), QStringLiteral("Export"), right::Export, {}, QStyle::SP_DriveFDIcon},
+                 [this] { sbt_ExportClick(); });
     commands.addSeparator();
-    commands.add(QStringLiteral("关闭"), QStringLiteral("关闭退出"), QStringLiteral("关闭"), QStringLiteral("Quit"), [this] { sbt_QuitClick(); },
-                 {}, QStyle::SP_DialogCloseButton);
+    commands.add({QStringLiteral("关闭"), QStringLiteral("关闭退出"), QStringLiteral("关闭"), QStringLiteral("Quit"), 0, {},
+                  QStyle::SP_DialogCloseButton},
+                 [this] { sbt_QuitClick(); });
     // F11 shows the find column's editor again.
     auto *refreshFind = new QShortcut(Qt::Key_F11, this);
     connect(refreshFind, &QShortcut::activated, this, &TFBaseList::FindFieldChanged);
@@ -101,9 +95,6 @@ TFBaseList::TFBaseList(QWidget *parent)
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFBaseList::sbt_DetailClick);
     connect(m_grid, &DBGrid::enterPressed, this, &TFBaseList::sbt_DetailClick);
     setReportData(&m_query, m_grid->datasetModel());
-    connect(report.tool, &QAction::triggered, this, [this, toolBar, report] {
-        host().poMenu(reportMenu(m_grid), toolBar->widgetForAction(report.tool));
-    });
 
     m_pages = new QTabWidget(this);
     m_pages->addTab(m_grid, QStringLiteral("列表内容"));
@@ -142,11 +133,12 @@ TFBaseList::TFBaseList(QWidget *parent)
     connect(&m_query, &Dataset::rowRemoved, this, &TFBaseList::updateStatus);
 }
 
-void TFBaseList::setList(const QString &viewName, const QString &baseStatement, const QString &deleteTable)
+void TFBaseList::setList(const QString &viewName, const QString &baseStatement, const QString &deleteTable, const QString &editorClass)
 {
     m_viewName = viewName;
     m_baseStatement = baseStatement;
     m_deleteTable = deleteTable;
+    m_editorClass = editorClass;
 }
 
 void TFBaseList::setOrderColumn(const QString &column)
@@ -156,9 +148,7 @@ void TFBaseList::setOrderColumn(const QString &column)
 
 QSet<QString> TFBaseList::maskedColumns() const
 {
-    if (m_viewName == u"vwm_GoodsList" && !host().checkGoodsPrice())
-        return {QStringLiteral("G_Price"), QStringLiteral("G_LastPrice")};
-    return {};
+    return host().checkGoodsPrice() ? QSet<QString>() : m_costColumns;
 }
 
 void TFBaseList::Load(const QString &viewName, const listquery::Predicate &find)
@@ -201,7 +191,7 @@ void TFBaseList::updateStatus()
     m_status->showMessage(QStringLiteral("共 %1 条记录").arg(m_query.isOpen() ? m_query.rowCount() : 0));
 }
 
-void TFBaseList::BuildTree(const QString &codeColumn, const QString &nameColumn, const QString &filterColumn)
+void TFBaseList::BuildTree(const QString &codeColumn, const CategoryCaption &caption, const QString &filterColumn)
 {
     m_presetColumn.clear();
     m_tree->clear();
@@ -211,33 +201,11 @@ void TFBaseList::BuildTree(const QString &codeColumn, const QString &nameColumn,
 
     auto *everything = new QTreeWidgetItem(m_tree, {QStringLiteral("全部")});
     everything->setData(0, CodeRole, QStringLiteral("%"));
-    everything->setData(0, NameRole, QStringLiteral("全部"));
     everything->setData(0, FilterRole, filterColumn);
     everything->setData(0, EverythingRole, true);
-    // Six level slots: codes of up to 19 characters nest, four characters a level.
-    constexpr int Slots = 6;
-    QTreeWidgetItem *slot[Slots + 1] = {};
     try {
-        Database &db = host().DBCon();
-        const bool goodsTypes = codeColumn.compare(u"TypeID", Qt::CaseInsensitive) == 0
-            && m_treeTable.compare(u"B_GoodsType", Qt::CaseInsensitive) == 0;
-        const QString name = goodsTypes ? QStringLiteral("'[' || COALESCE(tNo, '') || ']-' || Name") : db.quote(nameColumn);
-        // Ordered by code, so that parents come before their children.
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT DISTINCT %1, %2 FROM %3 ORDER BY %1")
-                                     .arg(db.quote(codeColumn), name, db.quote(m_treeTable)));
-        while (rows.next()) {
-            const QString code = rows.value(0).toString();
-            const int level = std::min(int(code.size()) / 4 + 1, Slots);
-            QTreeWidgetItem *parent = level > 1 ? slot[level - 1] : nullptr;
-            auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
-            node->setText(0, rows.value(1).toString());
-            node->setData(0, CodeRole, code);
-            node->setData(0, NameRole, rows.value(1));
+        for (QTreeWidgetItem *node : addCategoryNodes(m_tree, TreeTable::nodes(host().DBCon(), m_treeTable, codeColumn, caption), CodeRole))
             node->setData(0, FilterRole, filterColumn);
-            slot[level] = node;
-            for (int deeper = level + 1; deeper <= Slots; ++deeper)
-                slot[deeper] = nullptr;
-        }
     } catch (const DbError &e) {
         showFieldError(this, e.text());
     }
@@ -268,8 +236,6 @@ void TFBaseList::FindFieldChanged()
 
 void TFBaseList::sbt_FindClick()
 {
-    if (host().CheckUse(right::Find, rights(), true))
-        return;
     saveLayout();
     m_find = {};
     if (const std::optional<FindBar::Search> search = m_findBar->search()) {
@@ -288,16 +254,12 @@ void TFBaseList::sbt_FindClick()
 
 void TFBaseList::sbt_AddClick()
 {
-    if (host().CheckUse(right::Add, rights(), true))
-        return;
     OpenRecord(m_viewName, TFBaseInf::New);
     host().WriteLog(formClass(), 1);
 }
 
 void TFBaseList::pm_EditClick()
 {
-    if (host().CheckUse(right::Edit, rights(), true))
-        return;
     OpenRecord(m_viewName, TFBaseInf::Edit);
     host().WriteLog(formClass(), 2);
 }
@@ -315,9 +277,9 @@ void TFBaseList::prepareEditor(TFBaseInf *editor, int mode)
     editor->setPreset(m_presetColumn, m_presetValue);
 }
 
-void TFBaseList::OpenRecord(const QString &viewName, int mode)
+void TFBaseList::OpenRecord(const QString &, int mode)
 {
-    openEditor(editorOf(viewName), mode);
+    openEditor(m_editorClass, mode);
 }
 
 void TFBaseList::openEditor(const QString &editorClass, int mode)
@@ -351,29 +313,31 @@ void TFBaseList::sbt_DeleteClick()
 
 void TFBaseList::deleteCurrentRow()
 {
-    if (host().CheckUse(right::Delete, rights(), true))
-        return;
     if (!m_query.isOpen() || m_query.isEmpty() || m_query.currentRow() < 0)
         return;
     if (!host().askYesNo(QStringLiteral("删除的数据将不能恢复！你确信要删除吗？"), QStringLiteral("警告"), MessageIcon::Warning, this))
         return;
+    const QVariant key = m_query.value(u"Aut_ID");
+    QString refusal;
     try {
         Database &db = host().DBCon();
-        db.execute(QStringLiteral("DELETE FROM %1 WHERE Aut_ID = ?").arg(db.quote(m_deleteTable)), {m_query.value(u"Aut_ID")});
-        host().WriteLog(formClass(), 4);
-    } catch (const DbError &e) {
-        if (e.kind() == DbErrorKind::ForeignKey)
-            showFieldError(this, messages::RowInUse);
+        if (db.execute(QStringLiteral("DELETE FROM %1 WHERE Aut_ID = ?").arg(db.quote(m_deleteTable)), {key}) == 1)
+            host().WriteLog(formClass(), 4);
         else
-            host().showMessage(e.text(), QStringLiteral("删除出错"), MessageIcon::Warning, this);
+            refusal = QStringLiteral("该数据已被其他用户删除！");
+    } catch (const DbError &e) {
+        refusal = deleteErrorMessage(e);
     }
-    Load(m_viewName, {});
+    Load(m_viewName, m_find);
+    // A refused delete leaves the row selected.
+    if (!refusal.isEmpty()) {
+        m_query.locate(u"Aut_ID", key);
+        showFieldError(this, refusal);
+    }
 }
 
 void TFBaseList::sbt_PrintClick()
 {
-    if (host().CheckUse(right::Print, rights(), true))
-        return;
     host().openPrint(this, m_grid, 0, tag(), true);
 }
 
@@ -419,7 +383,7 @@ void TFBaseList::sbt_QuitClick()
     close();
 }
 
-void TFBaseList::closingSteps()
+bool TFBaseList::closingSteps()
 {
     m_tree->clear();
     try {
@@ -428,5 +392,6 @@ void TFBaseList::closingSteps()
         qWarning("list layout not saved: %s", qUtf8Printable(e.text()));
     }
     host().sendMessage(QStringLiteral("TFMain"), hostmessage::ChildClosed, tag(), 0);
+    return true;
 }
 

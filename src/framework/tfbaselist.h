@@ -5,6 +5,7 @@
 
 #include "core/dataset.h"
 #include "core/listquery.h"
+#include "core/treetable.h"
 
 class FindBar;
 class QStatusBar;
@@ -41,9 +42,9 @@ public:
 
     // Fills the grid: the base statement narrowed by `find` and by the tree's condition.
     void Load(const QString &viewName, const pk::listquery::Predicate &find);
-    // The filter tree of a grouping: the tree table's codes (`codeColumn`) and names, and
+    // The filter tree of a grouping: the tree table's codes (`codeColumn`) and captions, and
     // the list's column the codes filter (`filterColumn`).
-    void BuildTree(const QString &codeColumn, const QString &nameColumn, const QString &filterColumn);
+    void BuildTree(const QString &codeColumn, const pk::CategoryCaption &caption, const QString &filterColumn);
 
 public Q_SLOTS:
     virtual void FindFieldChanged();
@@ -61,8 +62,11 @@ public Q_SLOTS:
     void TVClick(QTreeWidgetItem *item);
 
 protected:
-    // The descriptor fields, set by the concrete list in its constructor before Load.
-    void setList(const QString &viewName, const QString &baseStatement, const QString &deleteTable);
+    // The declaration, made by the concrete list in its constructor before Load: the layout
+    // name, the statement, the table rows are deleted from, and the record editor's class.
+    void setList(const QString &viewName, const QString &baseStatement, const QString &deleteTable, const QString &editorClass);
+    // Cost columns, shown as "*******" to users who may not see cost prices.
+    void setCostColumns(const QSet<QString> &columns) { m_costColumns = columns; }
     void setTreeTable(const QString &table) { m_treeTable = table; }
     // The rows in the order of this column (with its table alias), e.g. by code.
     void setOrderColumn(const QString &column);
@@ -78,7 +82,7 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     // Layouts kept, the main window told (message 1124).
-    void closingSteps() override;
+    bool closingSteps() override;
 
     pk::Dataset m_query;
 
@@ -91,6 +95,8 @@ private:
     QString m_viewName;
     QString m_baseStatement;
     QString m_deleteTable;
+    QString m_editorClass;
+    QSet<QString> m_costColumns;
     QString m_treeTable;
     QString m_relocateColumn;
     QString m_orderBy;

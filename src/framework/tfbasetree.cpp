@@ -13,8 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -22,7 +20,7 @@
 
 namespace {
 
-enum NodeRole { CodeRole = Qt::UserRole + 1, NameRole, LevelRole, RemarkRole };
+constexpr int CodeRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -38,19 +36,25 @@ TFBaseTree::TFBaseTree(QWidget *parent)
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
-    m_sibling = commands.add(QStringLiteral("新增同级(F2)"), QStringLiteral("新增同级内容"), QStringLiteral("增加父节点           F2 "),
-                             QStringLiteral("PNode"), [this] { pm_PNodeClick(); }, Qt::Key_F2, QStyle::SP_FileIcon);
-    m_child = commands.add(QStringLiteral("新增下级(F3)"), QStringLiteral("新增下级内容"), QStringLiteral("增加子节点           F3"),
-                           QStringLiteral("CNode"), [this] { pm_CNodeClick(); }, Qt::Key_F3, QStyle::SP_FileDialogNewFolder);
-    m_save = commands.add(QStringLiteral("保存(F4)"), QStringLiteral("保存修改内容"), QStringLiteral("保存                       F4"),
-                          QStringLiteral("Save"), [this] { pm_SaveClick(); }, Qt::Key_F4, QStyle::SP_DialogSaveButton);
-    m_delete = commands.add(QStringLiteral("删除(F8)"), QStringLiteral("删除选定内容"), QStringLiteral("删除                       F8"),
-                            QStringLiteral("Delete"), [this] { pm_DeleteClick(); }, Qt::Key_F8, QStyle::SP_TrashIcon);
-    commands.add(QStringLiteral("取消(F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消                       F9"),
-                 QStringLiteral("Cancel"), [this] { pm_CancelClick(); }, Qt::Key_F9, QStyle::SP_DialogCancelButton);
+    m_sibling = commands.add({QStringLiteral("新增同级(F2)"), QStringLiteral("新增同级内容"), QStringLiteral("增加父节点           F2 "),
+                              QStringLiteral("PNode"), pk::right::Add, Qt::Key_F2, QStyle::SP_FileIcon},
+                             [this] { pm_PNodeClick(); });
+    m_child = commands.add({QStringLiteral("新增下级(F3)"), QStringLiteral("新增下级内容"), QStringLiteral("增加子节点           F3"),
+                            QStringLiteral("CNode"), pk::right::Add, Qt::Key_F3, QStyle::SP_FileDialogNewFolder},
+                           [this] { pm_CNodeClick(); });
+    m_save = commands.add({QStringLiteral("保存(F4)"), QStringLiteral("保存修改内容"), QStringLiteral("保存                       F4"),
+                           QStringLiteral("Save"), pk::right::Save, Qt::Key_F4, QStyle::SP_DialogSaveButton},
+                          [this] { pm_SaveClick(); });
+    m_delete = commands.add({QStringLiteral("删除(F8)"), QStringLiteral("删除选定内容"), QStringLiteral("删除                       F8"),
+                             QStringLiteral("Delete"), pk::right::Delete, Qt::Key_F8, QStyle::SP_TrashIcon},
+                            [this] { pm_DeleteClick(); });
+    commands.add({QStringLiteral("取消(F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消                       F9"),
+                  QStringLiteral("Cancel"), 0, Qt::Key_F9, QStyle::SP_DialogCancelButton},
+                 [this] { pm_CancelClick(); });
     commands.addSeparator();
-    commands.add(QStringLiteral("关闭"), QStringLiteral("退出关闭窗口"), QStringLiteral("关闭"), QStringLiteral("Quit"),
-                 [this] { sbt_QuitClick(); }, {}, QStyle::SP_DialogCloseButton);
+    commands.add({QStringLiteral("关闭"), QStringLiteral("退出关闭窗口"), QStringLiteral("关闭"), QStringLiteral("Quit"), 0, {},
+                  QStyle::SP_DialogCloseButton},
+                 [this] { sbt_QuitClick(); });
 
     m_tree = newCategoryTree(this);
     connect(m_tree, &QTreeWidget::itemClicked, this, &TFBaseTree::TVClick);
@@ -83,14 +87,9 @@ void TFBaseTree::setTree(const QString &table, const QString &codeColumn, const 
     m_tableName = table;
     m_codeColumn = codeColumn;
     m_nameColumn = nameColumn;
+    m_caption = {{nameColumn}};
     m_table.setUpdateTable(table);
     m_panel->setCodeColumn(nameColumn, QStringLiteral("dxDBEdit1")); // the name edit carries the frame's name
-}
-
-QString TFBaseTree::treeStatement() const
-{
-    pk::Database &db = pk::host().DBCon();
-    return QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(db.quote(m_tableName), db.quote(m_codeColumn));
 }
 
 void TFBaseTree::buildTree()
@@ -102,29 +101,25 @@ void TFBaseTree::buildTree()
     QIcon nodeIcon = style()->standardIcon(QStyle::SP_FileIcon);
     topIcon.addPixmap(selected, QIcon::Selected);
     nodeIcon.addPixmap(selected, QIcon::Selected);
-    QTreeWidgetItem *lastOfLevel[pk::treecode::MaxLevel + 1] = {};
     try {
-        QSqlQuery rows = pk::host().DBCon().exec(treeStatement());
-        while (rows.next()) {
-            const QString code = rows.value(1).toString();
-            const int level = std::clamp(pk::treecode::level(code), 1, int(pk::treecode::MaxLevel));
-            QTreeWidgetItem *parent = level > 1 ? lastOfLevel[level - 1] : nullptr;
-            auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
-            item->setText(0, rows.value(2).toString());
-            item->setData(0, CodeRole, code);
-            item->setData(0, NameRole, rows.value(2));
-            item->setData(0, LevelRole, rows.value(3));
-            item->setData(0, RemarkRole, rows.value(4));
-            item->setIcon(0, level == 1 ? topIcon : nodeIcon);
-            lastOfLevel[level] = item;
-            for (int deeper = level + 1; deeper <= pk::treecode::MaxLevel; ++deeper)
-                lastOfLevel[deeper] = nullptr;
-        }
+        for (QTreeWidgetItem *item : addCategoryNodes(m_tree, pk::TreeTable::nodes(pk::host().DBCon(), m_tableName, m_codeColumn, m_caption), CodeRole))
+            item->setIcon(0, item->parent() ? nodeIcon : topIcon);
     } catch (const pk::DbError &e) {
-        showFieldError(this, e.text());
+        showFieldError(this, pk::saveErrorMessage(e));
     }
     m_tree->setCurrentItem(nullptr);
     m_tree->clearSelection();
+}
+
+void TFBaseTree::selectNode(const QString &code)
+{
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        if ((*it)->data(0, CodeRole).toString() == code) {
+            m_tree->setCurrentItem(*it);
+            m_tree->scrollToItem(*it);
+            return;
+        }
+    }
 }
 
 void TFBaseTree::showEvent(QShowEvent *event)
@@ -149,26 +144,28 @@ void TFBaseTree::OpenData()
     }
 }
 
-bool TFBaseTree::confirmPendingChanges()
+bool TFBaseTree::settlePendingChanges()
 {
-    if (!m_table.isOpen() || !m_table.hasPendingChanges())
-        return true;
-    if (pk::host().askYesNo(QStringLiteral("数据修改还没有保存，保存吗？"), QStringLiteral("提示"), pk::MessageIcon::Question, this))
-        pm_SaveClick();
-    else
-        pm_CancelClick();
-    return true;
+    return settle(m_document, [this] { return allowed(pk::right::Save) && pm_SaveClick(); }, [this] { pm_CancelClick(); });
 }
 
 void TFBaseTree::TVClick(QTreeWidgetItem *item)
 {
     if (!item || m_tree->topLevelItemCount() == 0)
         return;
-    m_currentCode = item->data(0, CodeRole).toString();
-    if (m_currentCode.isEmpty())
+    const QString code = item->data(0, CodeRole).toString();
+    if (code.isEmpty())
         return;
-    confirmPendingChanges();
-    nodeSelected(item);
+    // A save that is refused keeps the node being edited.
+    const QString before = m_currentCode;
+    if (!settlePendingChanges()) {
+        selectNode(before);
+        return;
+    }
+    m_currentCode = code;
+    selectNode(code); // the tree may have been built anew by the save
+    if (QTreeWidgetItem *current = m_tree->currentItem())
+        nodeSelected(current);
     if (m_table.isOpen())
         m_table.locate(m_codeColumn, m_currentCode);
 }
@@ -179,8 +176,6 @@ void TFBaseTree::nodeSelected(QTreeWidgetItem *)
 
 void TFBaseTree::addNode(AddMode mode)
 {
-    if (pk::host().CheckUse(pk::right::Add, rights(), true))
-        return;
     if (!m_table.isOpen() || m_table.state() == pk::Dataset::State::Insert)
         return;
     if (QWidget *name = nameEdit(); name && name->isEnabled())
@@ -247,35 +242,42 @@ void TFBaseTree::giveFreshCode()
         m_table.setValue(m_codeColumn, node.code);
 }
 
-void TFBaseTree::pm_SaveClick()
+bool TFBaseTree::pm_SaveClick()
 {
     pk::HostServices &host = pk::host();
-    if (host.CheckUse(pk::right::Save, rights(), true))
-        return;
     QWidget *name = nameEdit();
-    if (name && FieldPanel::fieldText(name).trimmed().isEmpty()) {
+    if (name && m_table.isOpen() && m_table.currentRow() >= 0 && FieldPanel::fieldText(name).trimmed().isEmpty()) {
         showFieldError(this, name->toolTip() + QStringLiteral("不能为空！"), name);
-        return;
+        return false;
     }
-    if (m_table.isOpen() && m_table.hasPendingChanges()) {
-        try {
-            m_table.applyUpdates();
-            host.showMessage(QStringLiteral("保存节点成功！"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
-            buildTree();
-        } catch (const pk::DbError &e) {
-            showFieldError(this, pk::saveErrorMessage(e));
-            if (e.kind() == pk::DbErrorKind::DuplicateKey)
-                giveFreshCode();
-        }
+    if (!m_table.isOpen() || !m_table.hasPendingChanges())
+        return true;
+    if (!checkBeforeSave())
+        return false;
+    try {
+        writeChanges();
+    } catch (const pk::DbError &e) {
+        showFieldError(this, pk::saveErrorMessage(e));
+        if (e.kind() == pk::DbErrorKind::DuplicateKey)
+            giveFreshCode();
+        return false;
     }
+    host.showMessage(QStringLiteral("保存节点成功！"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
     host.WriteLog(formClass(), 3);
+    const QString saved = m_table.currentRow() >= 0 ? m_table.value(m_codeColumn).toString() : QString();
+    buildTree();
+    selectNode(saved.isEmpty() ? m_currentCode : saved);
+    return true;
+}
+
+void TFBaseTree::writeChanges()
+{
+    m_document.save();
 }
 
 void TFBaseTree::pm_DeleteClick()
 {
     pk::HostServices &host = pk::host();
-    if (host.CheckUse(pk::right::Delete, rights(), true))
-        return;
     // Only a selected node can be deleted.
     if (!m_table.isOpen() || m_table.isEmpty() || m_currentCode.isEmpty())
         return;
@@ -286,21 +288,25 @@ void TFBaseTree::pm_DeleteClick()
     }
     if (!host.askYesNo(QStringLiteral("删除将不能恢复！ 确信要删除吗？"), QStringLiteral("警告"), pk::MessageIcon::Warning, this))
         return;
+    QString refusal;
     try {
         if (m_table.locate(m_codeColumn, m_currentCode)) {
             m_table.deleteCurrent();
             m_table.applyUpdates();
         }
-        m_currentCode.clear();
-        host.WriteLog(formClass(), 4);
     } catch (const pk::DbError &e) {
-        if (e.kind() == pk::DbErrorKind::ForeignKey) {
-            showFieldError(this, pk::messages::RowInUse);
-            m_table.cancelUpdates();
-        } else {
-            showFieldError(this, QStringLiteral("删除出错！！！"));
-        }
+        m_table.cancelUpdates();
+        refusal = e.kind() == pk::DbErrorKind::ForeignKey ? pk::messages::RowInUse : QStringLiteral("删除出错！！！");
     }
+    if (!refusal.isEmpty()) {
+        // The node that was refused stays selected and shown, with its fields.
+        m_table.locate(m_codeColumn, m_currentCode);
+        selectNode(m_currentCode);
+        showFieldError(this, refusal);
+        return;
+    }
+    m_currentCode.clear();
+    host.WriteLog(formClass(), 4);
     buildTree();
 }
 
@@ -316,9 +322,9 @@ void TFBaseTree::sbt_QuitClick()
     close();
 }
 
-void TFBaseTree::closingSteps()
+bool TFBaseTree::closingSteps()
 {
-    confirmPendingChanges();
+    return settlePendingChanges();
 }
 
 void TFBaseTree::restrictToHeadOffice()

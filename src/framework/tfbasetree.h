@@ -5,6 +5,8 @@
 #include "tfbasecom.h"
 
 #include "core/dataset.h"
+#include "core/document.h"
+#include "core/treetable.h"
 
 class QLabel;
 class QTreeWidget;
@@ -29,7 +31,8 @@ public:
 public Q_SLOTS:
     void pm_PNodeClick();
     void pm_CNodeClick();
-    virtual void pm_SaveClick();
+    // True when nothing is left unsaved.
+    virtual bool pm_SaveClick();
     void pm_DeleteClick();
     void pm_CancelClick();
     void sbt_QuitClick();
@@ -38,11 +41,10 @@ public Q_SLOTS:
 protected:
     enum class AddMode { Sibling = 1, Child = 2 };
 
-    // The descriptor fields, set by the concrete tree in its constructor.
+    // The declaration, made by the concrete tree in its constructor; the nodes show their
+    // name unless a caption is declared.
     void setTree(const QString &table, const QString &codeColumn, const QString &nameColumn);
-    // The statement the tree is built from; by default every row in code order. Its columns
-    // are used by position: identity, code, name, level, remark.
-    virtual QString treeStatement() const;
+    void setCaption(const pk::CategoryCaption &caption) { m_caption = caption; }
     void buildTree();
     // Opens the edit table; trees with look-ups fill their lists here as well.
     virtual void OpenData();
@@ -50,6 +52,12 @@ protected:
     // On a branch installation: no adding, saving or deleting from the buttons and keys.
     void restrictToHeadOffice();
     QWidget *nameEdit() const { return m_panel->field(m_nameColumn); }
+
+    // The tree's own checks before its changes are written; false (after telling the user)
+    // stops the save.
+    virtual bool checkBeforeSave() { return true; }
+    // Writes the cached changes; a tree with more to write in the same transaction extends it.
+    virtual void writeChanges();
 
     virtual void TableNewRecord();
     virtual void TableAfterScroll();
@@ -59,18 +67,22 @@ protected:
     void addNode(AddMode mode);
 
     void showEvent(QShowEvent *event) override;
-    void closingSteps() override;
+    bool closingSteps() override;
 
     pk::Dataset m_table;
+    pk::Document m_document{m_table};
 
 private:
-    bool confirmPendingChanges();
+    bool settlePendingChanges();
     void giveFreshCode();
+    // Selects the node of a code again (after the tree was rebuilt, or a delete refused).
+    void selectNode(const QString &code);
 
     QString m_tableName;
     QString m_codeColumn;
     QString m_nameColumn;
     QString m_currentCode;
+    pk::CategoryCaption m_caption;
     AddMode m_addMode = AddMode::Sibling;
     QTreeWidget *m_tree = nullptr;
     FieldPanel *m_panel = nullptr;

@@ -34,19 +34,25 @@ TFBaseUnit::TFBaseUnit(QWidget *parent)
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto *menu = new QMenu(this);
     CommandBar commands(this, toolBar, menu);
-    commands.add(QStringLiteral("新增(F2)"), QStringLiteral("新增内容"), QStringLiteral("新增"), QStringLiteral("New"), [this] { pm_NewClick(); },
-                 Qt::Key_F2, QStyle::SP_FileIcon);
-    commands.add(QStringLiteral("保存(F4)"), QStringLiteral("保存修改内容"), QStringLiteral("保存"), QStringLiteral("Save"), [this] { pm_SaveClick(); },
-                 Qt::Key_F4, QStyle::SP_DialogSaveButton);
-    commands.add(QStringLiteral("删除(F8)"), QStringLiteral("删除选定内容"), QStringLiteral("删除"), QStringLiteral("Delete"),
-                 [this] { pm_DeleteClick(); }, Qt::Key_F8, QStyle::SP_TrashIcon);
-    commands.add(QStringLiteral("取消(F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消"), QStringLiteral("Cancel"),
-                 [this] { pm_CancelClick(); }, Qt::Key_F9, QStyle::SP_DialogCancelButton);
+    commands.add({QStringLiteral("新增(F2)"), QStringLiteral("新增内容"), QStringLiteral("新增"), QStringLiteral("New"), pk::right::Add, Qt::Key_F2,
+                  QStyle::SP_FileIcon},
+                 [this] { pm_NewClick(); });
+    commands.add({QStringLiteral("保存(F4)"), QStringLiteral("保存修改内容"), QStringLiteral("保存"), QStringLiteral("Save"), pk::right::Save,
+                  Qt::Key_F4, QStyle::SP_DialogSaveButton},
+                 [this] { pm_SaveClick(); });
+    commands.add({QStringLiteral("删除(F8)"), QStringLiteral("删除选定内容"), QStringLiteral("删除"), QStringLiteral("Delete"), pk::right::Delete,
+                  Qt::Key_F8, QStyle::SP_TrashIcon},
+                 [this] { pm_DeleteClick(); });
+    commands.add({QStringLiteral("取消(F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消"), QStringLiteral("Cancel"), 0, Qt::Key_F9,
+                  QStyle::SP_DialogCancelButton},
+                 [this] { pm_CancelClick(); });
     commands.addSeparator();
-    commands.add(QStringLiteral("打印"), QStringLiteral("打印所有内容"), QStringLiteral("打印"), QStringLiteral("Print"), [this] { sbt_PrintClick(); },
-                 {}, QStyle::SP_FileDialogDetailedView);
-    commands.add(QStringLiteral("关闭"), QStringLiteral("退出关闭窗口"), QStringLiteral("关闭"), QStringLiteral("Quit"), [this] { sbt_QuitClick(); }, {},
-                 QStyle::SP_DialogCloseButton);
+    commands.add({QStringLiteral("打印"), QStringLiteral("打印所有内容"), QStringLiteral("打印"), QStringLiteral("Print"), pk::right::Print, {},
+                  QStyle::SP_FileDialogDetailedView},
+                 [this] { sbt_PrintClick(); });
+    commands.add({QStringLiteral("关闭"), QStringLiteral("退出关闭窗口"), QStringLiteral("关闭"), QStringLiteral("Quit"), 0, {},
+                  QStyle::SP_DialogCloseButton},
+                 [this] { sbt_QuitClick(); });
 
     m_class = new QComboBox(this);
     m_class->setObjectName(QStringLiteral("cb_Class"));
@@ -117,13 +123,21 @@ void TFBaseUnit::loadClass(const QString &unitClass)
 
 bool TFBaseUnit::settlePendingChange()
 {
-    if (!m_units.isOpen() || !m_units.hasPendingChanges())
-        return true;
     const QScopedValueRollback<bool> settling(m_settling, true);
-    if (pk::host().askYesNo(QStringLiteral("数据修改还没有保存，保存吗？"), QStringLiteral("提示"), pk::MessageIcon::Question, this))
-        return pm_SaveClick();
-    m_units.cancelUpdates();
-    return true;
+    return settle(m_document, [this] { return allowed(pk::right::Save) && pm_SaveClick(); }, [this] { m_units.cancelUpdates(); });
+}
+
+bool TFBaseUnit::refuseDuplicateName()
+{
+    const QString name = m_units.value(u"U_Name").toString().trimmed();
+    const int nameField = m_units.fieldIndex(u"U_Name");
+    for (int row = 0; row < m_units.rowCount(); ++row) {
+        if (row != m_units.currentRow() && m_units.valueAt(row, nameField).toString().trimmed() == name) {
+            showFieldError(this, QStringLiteral("此类别中已经有“%1”，不可以重复！").arg(name), m_panel->field(u"U_Name"));
+            return true;
+        }
+    }
+    return false;
 }
 
 void TFBaseUnit::classChosen()
@@ -139,7 +153,7 @@ void TFBaseUnit::classChosen()
 
 void TFBaseUnit::pm_NewClick()
 {
-    if (pk::host().CheckUse(pk::right::Add, rights(), true) || !m_units.isOpen())
+    if (!m_units.isOpen())
         return;
     m_units.append();
     m_panel->field(u"U_ID")->setFocus();
@@ -148,8 +162,6 @@ void TFBaseUnit::pm_NewClick()
 bool TFBaseUnit::pm_SaveClick()
 {
     pk::HostServices &host = pk::host();
-    if (host.CheckUse(pk::right::Save, rights(), true))
-        return false;
     if (!m_units.isOpen())
         return true;
     if (m_units.isEditing()) {
@@ -159,7 +171,7 @@ bool TFBaseUnit::pm_SaveClick()
             return false;
         }
         if (m_panel->refuseEmpty(m_panel->field(u"U_ID"), QStringLiteral("编号不能为空"))
-            || m_panel->refuseEmpty(m_panel->field(u"U_Name"), QStringLiteral("名称不能为空")))
+            || m_panel->refuseEmpty(m_panel->field(u"U_Name"), QStringLiteral("名称不能为空")) || refuseDuplicateName())
             return false;
         // The entry belongs to the class shown now, whichever class it was begun under.
         m_units.setValue(u"Class", unitClass);
@@ -168,7 +180,7 @@ bool TFBaseUnit::pm_SaveClick()
     if (!m_units.hasCachedUpdates())
         return true;
     try {
-        m_units.applyUpdates();
+        m_document.save();
     } catch (const pk::DbError &e) {
         showFieldError(this, pk::saveErrorMessage(e));
         return false;
@@ -181,16 +193,18 @@ bool TFBaseUnit::pm_SaveClick()
 void TFBaseUnit::pm_DeleteClick()
 {
     pk::HostServices &host = pk::host();
-    if (host.CheckUse(pk::right::Delete, rights(), true) || !m_units.isOpen() || m_units.isEmpty())
+    if (!m_units.isOpen() || m_units.isEmpty())
         return;
     if (!host.askYesNo(QStringLiteral("删除数据将不能恢复！ 你确信要删除吗？"), QStringLiteral("警告"), pk::MessageIcon::Warning, this))
         return;
+    const QVariant entry = m_units.value(u"Aut_ID");
     m_units.deleteCurrent();
     try {
         m_units.applyUpdates();
         host.WriteLog(formClass(), 4);
     } catch (const pk::DbError &e) {
         m_units.cancelUpdates();
+        m_units.locate(u"Aut_ID", entry); // the refused entry stays selected
         showFieldError(this, pk::deleteErrorMessage(e));
     }
 }
@@ -204,8 +218,6 @@ void TFBaseUnit::pm_CancelClick()
 
 void TFBaseUnit::sbt_PrintClick()
 {
-    if (pk::host().CheckUse(pk::right::Print, rights(), true))
-        return;
     pk::host().openPrint(this, m_grid, 0, tag(), true);
 }
 
@@ -214,7 +226,7 @@ void TFBaseUnit::sbt_QuitClick()
     close();
 }
 
-void TFBaseUnit::closingSteps()
+bool TFBaseUnit::closingSteps()
 {
-    settlePendingChange();
+    return settlePendingChange();
 }

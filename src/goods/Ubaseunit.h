@@ -5,6 +5,7 @@
 #include "framework/tfbasecom.h"
 
 #include "core/dataset.h"
+#include "core/document.h"
 
 class QComboBox;
 
@@ -28,15 +29,18 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closingSteps() override;
+    bool closingSteps() override;
 
 private:
     void loadClass(const QString &unitClass);
     void classChosen();
     // The question about an unsaved row: Yes saves, No drops; false when saving failed.
     bool settlePendingChange();
+    // A name is listed once per class.
+    bool refuseDuplicateName();
 
     pk::Dataset m_units;
+    pk::Document m_document{m_units};
     QComboBox *m_class = nullptr;
     DBGrid *m_grid = nullptr;
     FieldPanel *m_panel = nullptr;

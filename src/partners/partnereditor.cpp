@@ -104,28 +104,25 @@ void PartnerEditor::addAmount(FieldPanel *panel, const QString &label, const QSt
     amount->setReadOnly(readOnly);
 }
 
-void PartnerEditor::pm_SaveClick()
+bool PartnerEditor::pm_SaveClick()
 {
     pk::HostServices &host = pk::host();
-    if (host.CheckUse(pk::right::Save, rights(), true))
-        return;
     if (!m_query.isOpen() || m_query.currentRow() < 0)
-        return;
+        return true;
     // Required: the code, then the name, each named by its label.
     for (const QString &column : {m_kind.codeColumn, m_kind.nameColumn}) {
         QWidget *field = fieldOf(column);
         if (field && FieldPanel::fieldText(field).trimmed().isEmpty()) {
             showFieldError(this, field->toolTip() + QStringLiteral("的值不能为空！"), field);
-            return;
+            return false;
         }
     }
     const QString name = m_query.value(m_kind.nameColumn).toString().trimmed();
-    if (m_query.value(u"Aut_ID").isNull()
-        && host.checkExist(m_kind.table, m_kind.nameColumn, name, m_kind.nameCaption, 0))
-        return;
+    if (m_query.value(u"Aut_ID").isNull() && host.checkExist(m_kind.table, m_kind.nameColumn, name, m_kind.nameCaption, 0))
+        return false;
     if (m_query.value(u"TypeID").toString().trimmed().isEmpty()) {
         showFieldError(this, m_kind.typeMissing);
-        return;
+        return false;
     }
-    TFBaseInf::pm_SaveClick();
+    return TFBaseInf::pm_SaveClick();
 }

@@ -20,7 +20,7 @@ public:
     void OpenData() override;
 
 public Q_SLOTS:
-    void pm_SaveClick() override;
+    bool pm_SaveClick() override;
 
 protected:
     void QueryNewRecord() override;

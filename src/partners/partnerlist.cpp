@@ -13,10 +13,9 @@ PartnerList::PartnerList(const PartnerKind &kind, const QString &viewName, const
                          const QList<Grouping> &groupings, QWidget *parent)
     : TFBaseList(parent)
     , m_kind(kind)
-    , m_editorClass(editorClass)
     , m_groupings(groupings)
 {
-    setList(viewName, baseStatement, kind.table);
+    setList(viewName, baseStatement, kind.table, editorClass);
     setRelocateColumn(kind.codeColumn);
     setOrderColumn(kind.listAlias + u'.' + kind.codeColumn);
 
@@ -38,7 +37,7 @@ void PartnerList::group(int index)
         return;
     const Grouping &g = m_groupings.at(index);
     setTreeTable(g.table);
-    BuildTree(g.codeColumn, g.nameColumn, g.filterColumn);
+    BuildTree(g.codeColumn, {{g.nameColumn}}, g.filterColumn);
 }
 
 void PartnerList::sbt_DeleteClick()
@@ -55,9 +54,4 @@ void PartnerList::sbt_DeleteClick()
         }
     }
     TFBaseList::sbt_DeleteClick();
-}
-
-void PartnerList::OpenRecord(const QString &, int mode)
-{
-    openEditor(m_editorClass, mode);
 }

@@ -27,13 +27,11 @@ public:
 
 public Q_SLOTS:
     void sbt_DeleteClick() override;
-    void OpenRecord(const QString &viewName, int mode) override;
 
 private:
     void group(int index);
 
     const PartnerKind &m_kind;
-    QString m_editorClass;
     QList<Grouping> m_groupings;
     QComboBox *m_grouping = nullptr;
 };

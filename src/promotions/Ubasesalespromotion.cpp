@@ -4,6 +4,7 @@
 #include "services/promotions/voucherbook.h"
 
 #include "framework/fieldpanel.h"
+#include "framework/longcommand.h"
 
 #include "core/database.h"
 #include "core/money.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QToolBar>
@@ -69,18 +69,34 @@ TFBaseSalesPromotion::TFBaseSalesPromotion(QWidget *parent)
     m_vouchers.setObjectName(QStringLiteral("QueryDetail"));
     m_vouchers.setUpdateTable(QStringLiteral("P_BuyTicketDetail"));
 
-    auto *buttons = new QHBoxLayout;
-    const std::pair<QPushButton *, void (TFBaseSalesPromotion::*)()> commands[] = {
-        {button(QStringLiteral("新增"), QStringLiteral("sbt_New"), this), &TFBaseSalesPromotion::sbt_NewClick},
-        {button(QStringLiteral("保存"), QStringLiteral("sbt_Save"), this), &TFBaseSalesPromotion::sbt_SaveClick},
-        {button(QStringLiteral("取消"), QStringLiteral("sbt_Cancel"), this), &TFBaseSalesPromotion::sbt_CancelClick},
-        {button(QStringLiteral("生成购物券"), QStringLiteral("sbt_Create"), this), &TFBaseSalesPromotion::sbt_CreateClick},
-        {button(QStringLiteral("审核生效"), QStringLiteral("sbt_ShenHe"), this), &TFBaseSalesPromotion::sbt_ShenHeClick},
-        {button(QStringLiteral("打印"), QStringLiteral("sbt_Print"), this), &TFBaseSalesPromotion::sbt_PrintClick},
-        {button(QStringLiteral("关闭"), QStringLiteral("sbt_Quit"), this), &TFBaseSalesPromotion::sbt_QuitClick},
+    // Each command with the right it needs (0: none): generating vouchers adds rows, approval
+    // is the worksheet's special operation, voiding a voucher edits it.
+    struct Command
+    {
+        QString text;
+        QString name;
+        int right;
+        std::function<void()> handler;
     };
-    for (const auto &[b, handler] : commands) {
-        connect(b, &QPushButton::clicked, this, handler);
+    auto *buttons = new QHBoxLayout;
+    const Command commands[] = {
+        {QStringLiteral("新增"), QStringLiteral("sbt_New"), right::Add, [this] { sbt_NewClick(); }},
+        {QStringLiteral("保存"), QStringLiteral("sbt_Save"), right::Save, [this] { sbt_SaveClick(); }},
+        {QStringLiteral("取消"), QStringLiteral("sbt_Cancel"), 0, [this] { sbt_CancelClick(); }},
+        {QStringLiteral("生成购物券"), QStringLiteral("sbt_Create"), right::Add, [this] { sbt_CreateClick(); }},
+        {QStringLiteral("审核生效"), QStringLiteral("sbt_ShenHe"), right::Special, [this] { sbt_ShenHeClick(); }},
+        {QStringLiteral("打印"), QStringLiteral("sbt_Print"), right::Print, [this] { sbt_PrintClick(); }},
+        {QStringLiteral("关闭"), QStringLiteral("sbt_Quit"), 0, [this] { sbt_QuitClick(); }},
+    };
+    auto guarded = [this](int right, const std::function<void()> &handler) {
+        return [this, right, handler] {
+            if (right == 0 || allowed(right))
+                handler();
+        };
+    };
+    for (const Command &c : commands) {
+        QPushButton *b = button(c.text, c.name, this);
+        connect(b, &QPushButton::clicked, this, guarded(c.right, c.handler));
         buttons->addWidget(b);
     }
     buttons->addStretch();
@@ -89,9 +105,10 @@ TFBaseSalesPromotion::TFBaseSalesPromotion(QWidget *parent)
     {
         QString text;
         QString name;
+        int right;
         void (TFBaseSalesPromotion::*handler)();
     };
-    auto makeGrid = [this](Dataset *dataset, const QString &name, const QList<MenuItem> &menuItems) {
+    auto makeGrid = [this, guarded](Dataset *dataset, const QString &name, const QList<MenuItem> &menuItems) {
         auto *grid = new DBGrid(this);
         grid->setObjectName(name);
         grid->setDataset(dataset);
@@ -100,17 +117,17 @@ TFBaseSalesPromotion::TFBaseSalesPromotion(QWidget *parent)
         for (const MenuItem &m : menuItems) {
             QAction *item = menu->addAction(m.text);
             item->setObjectName(m.name);
-            connect(item, &QAction::triggered, this, m.handler);
+            connect(item, &QAction::triggered, this, guarded(m.right, [this, handler = m.handler] { (this->*handler)(); }));
         }
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this, [grid, menu](const QPoint &at) { menu->exec(grid->viewport()->mapToGlobal(at)); });
         return grid;
     };
-    m_batchGrid = makeGrid(&m_batches, QStringLiteral("db_List"), {{QStringLiteral("删除"), QStringLiteral("pm_DeleteBatch"), &TFBaseSalesPromotion::pm_DeleteBatchClick}});
+    m_batchGrid = makeGrid(&m_batches, QStringLiteral("db_List"), {{QStringLiteral("删除"), QStringLiteral("pm_DeleteBatch"), right::Delete, &TFBaseSalesPromotion::pm_DeleteBatchClick}});
     m_batchGrid->setColumns(batchColumns(true));
     m_voucherGrid = makeGrid(&m_vouchers, QStringLiteral("db_Detail"),
-                             {{QStringLiteral("删除"), QStringLiteral("pm_DeleteVoucher"), &TFBaseSalesPromotion::pm_DeleteVoucherClick},
-                              {QStringLiteral("作废购物券"), QStringLiteral("pm_StopVoucher"), &TFBaseSalesPromotion::pm_StopVoucherClick}});
+                             {{QStringLiteral("删除"), QStringLiteral("pm_DeleteVoucher"), right::Delete, &TFBaseSalesPromotion::pm_DeleteVoucherClick},
+                              {QStringLiteral("作废购物券"), QStringLiteral("pm_StopVoucher"), right::Edit, &TFBaseSalesPromotion::pm_StopVoucherClick}});
     m_voucherGrid->setColumns(voucherColumns(true));
     setReportData(&m_vouchers, m_voucherGrid->datasetModel());
 
@@ -148,10 +165,7 @@ TFBaseSalesPromotion::TFBaseSalesPromotion(QWidget *parent)
         m_batches.setValue(u"BT_Date", QDateTime(host().now().date(), QTime(0, 0)));
         m_batches.setValue(u"Is_ShenHe", 0);
     });
-    connect(&m_batches, &Dataset::fieldChanged, this, [this](int field) {
-        if (!m_settingAmount && m_batches.fieldName(field).compare(u"PerMoney", Qt::CaseInsensitive) == 0)
-            perMoneyChanged();
-    });
+    connect(&m_batches, &Dataset::fieldChanged, this, &TFBaseSalesPromotion::amountsChanged);
     connect(&m_batches, &Dataset::currentChanged, this, &TFBaseSalesPromotion::loadVouchers);
     connect(&m_batches, &Dataset::viewReset, this, &TFBaseSalesPromotion::loadVouchers);
     connect(&m_vouchers, &Dataset::newRecord, this, [this] { m_vouchers.setValue(u"BT_ID", currentBatch()); });
@@ -208,22 +222,43 @@ void TFBaseSalesPromotion::applyApproval()
     m_navigator->setEnabled(open);
 }
 
-void TFBaseSalesPromotion::perMoneyChanged()
+void TFBaseSalesPromotion::amountsChanged(int field)
 {
-    const std::optional<Money> per = Money::fromVariant(m_batches.value(u"PerMoney"));
-    if (!per)
+    const QString name = m_batches.fieldName(field);
+    const bool perVoucher = name.compare(u"PerMoney", Qt::CaseInsensitive) == 0;
+    if (m_settingAmount || !(perVoucher || name.compare(u"Total", Qt::CaseInsensitive) == 0))
         return;
-    if (per->units() <= 0) {
+    const QScopedValueRollback<bool> setting(m_settingAmount, true);
+    const std::optional<Money> per = Money::fromVariant(m_batches.value(u"PerMoney"));
+    if (perVoucher && per && per->units() <= 0) {
         // No number of vouchers follows from it: the value is refused before anything changes.
-        const QScopedValueRollback<bool> setting(m_settingAmount, true);
         m_batches.setValue(u"PerMoney", QVariant());
         showFieldError(this, QStringLiteral("每张金额必须大于0！"));
         return;
     }
     const std::optional<Money> total = Money::fromVariant(m_batches.value(u"Total"));
-    const QScopedValueRollback<bool> setting(m_settingAmount, true);
-    m_batches.setValue(u"Amount", total ? total->toDouble() / per->toDouble() : 0.0);
+    const qint64 count = total && per ? VoucherBook::voucherCount(*total, *per) : 0;
+    m_batches.setValue(u"Amount", QVariant::fromValue(Money::fromUnits(count * Money::Scale)));
     m_batches.post();
+}
+
+bool TFBaseSalesPromotion::refuseBatchesWithoutAmounts()
+{
+    const int total = m_batches.fieldIndex(u"Total");
+    const int per = m_batches.fieldIndex(u"PerMoney");
+    for (int row = 0; row < m_batches.rowCount(); ++row) {
+        const Dataset::UpdateStatus status = m_batches.updateStatusAt(row);
+        if (status != Dataset::UpdateStatus::Inserted && status != Dataset::UpdateStatus::Modified)
+            continue;
+        const std::optional<Money> t = Money::fromVariant(m_batches.valueAt(row, total));
+        const std::optional<Money> p = Money::fromVariant(m_batches.valueAt(row, per));
+        if (!t || !p || t->units() <= 0 || p->units() <= 0) {
+            m_batches.setCurrentRow(row);
+            showFieldError(this, QStringLiteral("发出金额和每张金额都必须大于0，不可以保存！"));
+            return true;
+        }
+    }
+    return false;
 }
 
 void TFBaseSalesPromotion::writeVouchers()
@@ -238,29 +273,29 @@ void TFBaseSalesPromotion::writeVouchers()
 
 void TFBaseSalesPromotion::sbt_NewClick()
 {
-    if (host().CheckUse(right::Add, rights(), true) || !m_batches.isOpen())
+    if (!m_batches.isOpen())
         return;
     m_batches.append();
     host().WriteLog(formClass(), 1);
 }
 
-void TFBaseSalesPromotion::sbt_SaveClick()
+bool TFBaseSalesPromotion::sbt_SaveClick()
 {
     HostServices &h = host();
-    if (h.CheckUse(right::Save, rights(), true))
-        return;
     if (!m_batches.isOpen() || !m_batches.hasPendingChanges())
-        return;
+        return true;
+    m_batches.post();
+    if (refuseBatchesWithoutAmounts())
+        return false;
     try {
-        if (m_batches.isEditing())
-            m_batches.post();
-        m_batches.applyUpdates();
+        m_document.save();
     } catch (const DbError &) {
         h.showMessage(QStringLiteral("保存出错！"), QStringLiteral("保存出错"), MessageIcon::Warning, this);
-        return;
+        return false;
     }
     h.showMessage(QStringLiteral("保存成功！"), QStringLiteral("提示"), MessageIcon::Information, this);
     h.WriteLog(formClass(), 3);
+    return true;
 }
 
 void TFBaseSalesPromotion::sbt_CancelClick()
@@ -294,22 +329,22 @@ void TFBaseSalesPromotion::sbt_CreateClick()
     TFBaseSalesPromotionCreate numbering(h.now().toString(QStringLiteral("yyyy")), this);
     if (numbering.exec() != QDialog::Accepted)
         return;
-    const qint64 count = qint64(m_batches.value(u"Amount").toDouble());
+    const qint64 count = VoucherBook::voucherCount(Money::fromVariant(m_batches.value(u"Total")).value_or(Money()), *per);
     const QDateTime expiry = m_batches.value(u"EndDate").toDateTime();
-    QProgressDialog progress(QStringLiteral("正在生成购物券..."), QStringLiteral("取消"), 0, int(std::min<qint64>(count, INT_MAX)), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    const QString prefix = numbering.prefix();
+    const QString firstNumber = numbering.firstNumber();
     try {
-        const bool done = book.generate(batch, numbering.prefix(), numbering.firstNumber(), count, *per, expiry, [&progress](qint64 done) {
-            progress.setValue(int(done));
-            QApplication::processEvents();
-            return !progress.wasCanceled();
+        // Written on a connection of its own: the window stays responsive meanwhile and
+        // nothing it does joins the transaction.
+        const bool done = LongCommand::runOnDatabase(this, QStringLiteral("正在生成购物券..."), count, [&](Database &db, LongCommand::Progress &progress) {
+            VoucherBook(db).generate(batch, prefix, firstNumber, count, *per, expiry, [&progress](qint64 written) {
+                progress.done = written;
+                return !progress.cancelled;
+            });
         });
-        progress.reset();
         if (!done)
             return;
     } catch (const DbError &e) {
-        progress.reset();
         showFieldError(this, saveErrorMessage(e));
         return;
     }
@@ -385,8 +420,6 @@ void TFBaseSalesPromotion::pm_StopVoucherClick()
 
 void TFBaseSalesPromotion::sbt_PrintClick()
 {
-    if (host().CheckUse(right::Print, rights(), true))
-        return;
     host().openPrint(this, m_voucherGrid, 0, tag(), true);
 }
 
@@ -395,11 +428,12 @@ void TFBaseSalesPromotion::sbt_QuitClick()
     close();
 }
 
-void TFBaseSalesPromotion::closingSteps()
+bool TFBaseSalesPromotion::closingSteps()
 {
-    if (m_batches.isOpen() && m_batches.hasPendingChanges()
-        && host().askYesNo(QStringLiteral("数据修改还没有保存，保存吗？"), QStringLiteral("提示"), MessageIcon::Question, this))
-        sbt_SaveClick();
+    // No drops nothing more than closing does; Yes saves, and a refused save keeps the window.
+    if (!settle(m_document, [this] { return allowed(right::Save) && sbt_SaveClick(); }, [] {}))
+        return false;
     host().sendMessage(QStringLiteral("TFMain"), hostmessage::ChildClosed, tag(), 0);
+    return true;
 }
 

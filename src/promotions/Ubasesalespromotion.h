@@ -4,6 +4,7 @@
 #include "framework/tfbasecom.h"
 
 #include "core/dataset.h"
+#include "core/document.h"
 
 class QToolBar;
 
@@ -22,7 +23,8 @@ public:
 
 public Q_SLOTS:
     void sbt_NewClick();
-    void sbt_SaveClick();
+    // True when nothing is left unsaved.
+    bool sbt_SaveClick();
     void sbt_CancelClick();
     void sbt_CreateClick();
     void sbt_ShenHeClick();
@@ -35,18 +37,21 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent *event) override;
     // Unsaved batches asked about, the main window told (message 1124).
-    void closingSteps() override;
+    bool closingSteps() override;
 
 private:
     QString currentBatch() const;
     bool isApproved() const;
     void loadVouchers();
     void applyApproval();
-    void perMoneyChanged();
+    // The number of vouchers follows the total and the value of one voucher.
+    void amountsChanged(int field);
+    bool refuseBatchesWithoutAmounts();
     void writeVouchers();
 
     pk::Dataset m_batches;
     pk::Dataset m_vouchers;
+    pk::Document m_document{m_batches};
     DBGrid *m_batchGrid = nullptr;
     DBGrid *m_voucherGrid = nullptr;
     QToolBar *m_navigator = nullptr;

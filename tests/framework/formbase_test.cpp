@@ -2,6 +2,7 @@
 #include "support/testhost.h"
 
 #include "core/report/reportdocument.h"
+#include "framework/commandbar.h"
 #include "framework/dbgrid.h"
 #include "framework/dbwidgets.h"
 #include "framework/gridexport.h"
@@ -16,6 +17,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -291,16 +294,31 @@ TEST_F(FormBaseTest, ExportWritesTheChosenKindAndOpensIt)
     EXPECT_EQ(QString::fromUtf8(bytes.mid(3)),
               QStringLiteral("编号\t名称\t余额\r\n001\t现金\t0.00\r\n002\t工商银行\t1000.00\r\n003\t农业银行\t300.50\r\n"));
 
-    form->setRights(right::All & ~right::Export);
-    exportGrid(form.get(), form->grid);
-    EXPECT_EQ(host.boxes.last().text, QStringLiteral("您没有此项操作的权限！"));
-    EXPECT_EQ(host.openedDocuments.size(), 1);
-
-    form->setRights(right::All);
     host.files.enqueue(FileChoice{dir.filePath(QStringLiteral("missing/folder/x.xls")), 1});
     exportGrid(form.get(), form->grid);
     EXPECT_TRUE(host.boxes.last().text.startsWith(QStringLiteral("无法创建文件")));
     EXPECT_EQ(host.openedDocuments.size(), 1);
+}
+
+TEST_F(FormBaseTest, CommandsRunOnlyWithTheirRightAndAlwaysDoSomething)
+{
+    QToolBar toolBar;
+    QMenu menu;
+    CommandBar commands(form.get(), &toolBar, &menu);
+    int runs = 0;
+    const CommandBar::Command exportCommand = commands.add({QStringLiteral("导出"), QString(), QStringLiteral("导出"), QStringLiteral("Export"), right::Export},
+                                                           [&runs] { ++runs; });
+    form->setRights(right::All & ~right::Export);
+    exportCommand.tool->trigger();
+    exportCommand.item->trigger();
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(host.boxes.size(), 2);
+    EXPECT_EQ(host.boxes.last().text, QStringLiteral("您没有此项操作的权限！"));
+    form->setRights(right::All);
+    exportCommand.tool->trigger();
+    EXPECT_EQ(runs, 1);
+    // A button wired to nothing would end the program when clicked: it cannot be made.
+    EXPECT_THROW(commands.add({QStringLiteral("报表"), QString(), QString(), QStringLiteral("Report")}, {}), std::logic_error);
 }
 
 TEST_F(FormBaseTest, FooterRowStaysVisibleUnderTheRows)

@@ -123,10 +123,10 @@ TEST_F(RecordEditorTest, NewRowsGetACodeAndSaveChecksTheirFields)
     EXPECT_EQ(host.boxes.last().text, QStringLiteral("保存数据成功"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Dit_AutoID WHERE Code = '004'")).toInt(), 1);
 
-    // Without the save right nothing is written.
+    // Without the save right the command writes nothing.
     editor.setRights(right::All & ~right::Save);
     editor.query()->setValue(u"B_Name", QStringLiteral("建行"));
-    editor.pm_SaveClick();
+    editor.findChild<QAction *>(QStringLiteral("sbt_Save"))->trigger();
     EXPECT_EQ(host.boxes.last().text, QStringLiteral("您没有此项操作的权限！"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT B_Name FROM B_Bank WHERE B_ID = '004'")).toString(), QStringLiteral("建设银行"));
 }

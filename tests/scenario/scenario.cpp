@@ -8,6 +8,7 @@
 #include "core/datasetmodel.h"
 #include "entry/pkbase.h"
 #include "framework/tfbase.h"
+#include "framework/tfbasecom.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -438,6 +439,11 @@ private:
     {
         if (m_done)
             return;
+        // A user waits for a form's long command (its progress window) to end before going on.
+        if (anyFormBusy()) {
+            m_nextStep.start(10);
+            return;
+        }
         // What happened since the previous command returned (a timer during `wait`, a modal
         // form closing) is that command's doing.
         if (m_index > 0 && !guarded(m_commands.at(m_index - 1), [this] { settle(); }))
@@ -452,6 +458,15 @@ private:
             const CommandForm &form = formOf(command);
             form.run(*this, command.words.mid(form.wordsOfName()));
             settle();
+        });
+    }
+
+    static bool anyFormBusy()
+    {
+        const QWidgetList windows = QApplication::allWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](QWidget *w) {
+            const auto *form = qobject_cast<TFBaseCom *>(w);
+            return form && form->isBusy();
         });
     }
 

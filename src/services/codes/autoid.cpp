@@ -52,6 +52,28 @@ QString AutoIdService::propose(const QString &table, const QString &column, cons
     return prefix + zeroPad(digits, QString::number(highest + 1));
 }
 
+QString AutoIdService::proposeSegment(const QString &table, const QString &column, const QString &prefix, int digits) const
+{
+    checkColumn(table, column);
+    const QString pattern = SqlDialect::escapeLike(prefix) + QString(digits, u'_');
+    qint64 highest = 0;
+    auto scan = [&](QSqlQuery &codes) {
+        while (codes.next()) {
+            bool ok = false;
+            const qint64 n = QStringView(codes.value(0).toString()).mid(prefix.size()).toLongLong(&ok);
+            if (ok && n >= 0)
+                highest = std::max(highest, n);
+        }
+    };
+    QSqlQuery existing = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE ? ESCAPE '\\'").arg(m_db.quote(column), m_db.quote(table)),
+                                   {pattern});
+    scan(existing);
+    QSqlQuery used = m_db.exec(QStringLiteral("SELECT Code FROM Dit_AutoID WHERE TableName = ? AND ColumnName = ? AND Code LIKE ? ESCAPE '\\'"),
+                               {table.toLower(), column.toLower(), pattern});
+    scan(used);
+    return prefix + zeroPad(digits, QString::number(highest + 1));
+}
+
 QString AutoIdService::markUsed(const QString &table, const QString &column, const QString &text) const
 {
     checkColumn(table, column);

@@ -18,6 +18,9 @@ public:
     // prefix passed is a goods type, whose auxiliary number (tNo) begins the code, or
     // "00" when the installation numbers goods without type prefixes.
     QString propose(const QString &table, const QString &column, const QString &prefix, int width, int goodsCodeOption) const;
+    // The next number of exactly `digits` digits after `prefix`: one more than the highest
+    // such code in the column or marked used (codes of other lengths do not count).
+    QString proposeSegment(const QString &table, const QString &column, const QString &prefix, int digits) const;
     // Marks a saved code as used ("code" or the goods form's "code@prefix"); marking twice is harmless.
     QString markUsed(const QString &table, const QString &column, const QString &text) const;
 
