@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QInputDialog>
 #include <QLabel>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -85,6 +86,16 @@ TFMain::TFMain(AppHost &host, const ModuleLibrary &module, QWidget *parent)
     statusBar()->addWidget(new QLabel(QStringLiteral("操作员：%1").arg(host.operatorName())));
     statusBar()->addWidget(new QLabel(host.bMasterDian() ? QStringLiteral("总部") : QStringLiteral("分店 %1").arg(host.branchNumber())));
     statusBar()->addPermanentWidget(new QLabel(host.DBCon().url().toString()));
+}
+
+void TFMain::closeEvent(QCloseEvent *event)
+{
+    m_mdi->closeAllSubWindows();
+    if (!m_mdi->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TFMain::buildMenus()

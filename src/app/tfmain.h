@@ -30,6 +30,11 @@ public:
 
     int openChildCount() const { return int(m_children.size()); }
 
+protected:
+    // The child windows close first, each asking about its unsaved changes; one that stays
+    // open (a save refused) keeps the program running.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildMenus();
     void rebuildWindowMenu();

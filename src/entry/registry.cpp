@@ -57,13 +57,13 @@ FormEntry form(const char *className, const char *caption, Subsystem subsystem,
 constexpr Subsystem Framework = Subsystem::Framework;
 constexpr Subsystem Partners = Subsystem::GoodsAndPartners;
 
-// The record editors opened with their main query loaded, in the mode `arg` gives.
+// The record editors opened by the host name no record: they open for a new one.
 template <typename Editor>
 FormEntry editor(const char *className, const char *caption)
 {
-    return form<Editor>(className, caption, Partners, [](TFBase *f, int arg, const QString &) {
+    return form<Editor>(className, caption, Partners, [](TFBase *f, int, const QString &) {
         auto *e = static_cast<Editor *>(f);
-        e->setOpenMode(arg);
+        e->setOpenMode(TFBaseInf::New);
         e->OpenData();
     });
 }

@@ -1,5 +1,6 @@
 #include "testhost.h"
 
+#include "core/database.h"
 #include "core/report/reportdocument.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,28 @@
 #include <QWidget>
 
 namespace pk::test {
+
+namespace {
+std::function<void(const QString &)> g_failureHandler;
+}
+
+void TestHost::setFailureHandler(std::function<void(const QString &)> handler)
+{
+    g_failureHandler = std::move(handler);
+}
+
+void TestHost::fail(const QString &failure)
+{
+    failures << failure;
+    if (g_failureHandler)
+        g_failureHandler(failure);
+}
+
+void TestHost::checkNoTransactionOpen(const QString &text)
+{
+    if (m_db.transactionDepth() > 0)
+        fail(QStringLiteral("box \"%1\" shown while a transaction is open").arg(text));
+}
 
 TestHost::TestHost(Database &db)
     : DatabaseHost(db)
@@ -113,11 +136,13 @@ void TestHost::WritePassWordToReg(const QString &key, const QString &name, const
 
 void TestHost::showMessage(const QString &text, const QString &title, MessageIcon icon, QWidget *)
 {
+    checkNoTransactionOpen(text);
     boxes << Box{Box::Kind::Message, text, title, icon};
 }
 
 bool TestHost::askYesNo(const QString &text, const QString &title, MessageIcon icon, QWidget *)
 {
+    checkNoTransactionOpen(text);
     boxes << Box{Box::Kind::Question, text, title, icon};
     if (answers.isEmpty()) {
         failures << QStringLiteral("question \"%1\" asked with no answer queued").arg(text);

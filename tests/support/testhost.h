@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 namespace pk::test {
 
 // The host of the tests and of the scenario runner: the database-backed services of the
@@ -60,8 +62,11 @@ public:
     QList<SystemCall> systemCalls;
     // What the host's dialogs answer through their parameter (the column editor's "true").
     QQueue<QString> systemAnswers;
-    // What went wrong that a test must not overlook (a question with no answer queued ...).
+    // What went wrong that a test must not overlook (a question with no answer queued, a
+    // box shown while a transaction is open ...).
     QStringList failures;
+    // Called with each failure as it happens; test programs make it fail the running test.
+    static void setFailureHandler(std::function<void(const QString &)> handler);
 
     // Queued answers.
     QQueue<bool> answers;
@@ -108,6 +113,11 @@ public:
     void sendMessage(const QString &windowClass, int message, qintptr wParam, qintptr lParam) override;
 
 private:
+    void fail(const QString &failure);
+    // A window that waits for the user while a transaction is open keeps the database locked
+    // and lets unrelated writes join the transaction: no form may do it.
+    void checkNoTransactionOpen(const QString &text);
+
     QDateTime m_now;
     QString m_operator = QStringLiteral("测试员");
     int m_userId = 1;

@@ -1,3 +1,5 @@
+#include "support/testhost.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -11,5 +13,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     ::testing::InitGoogleTest(&argc, argv);
+    pk::test::TestHost::setFailureHandler([](const QString &failure) { ADD_FAILURE() << failure.toStdString(); });
     return RUN_ALL_TESTS();
 }
