@@ -50,7 +50,7 @@ void TFBaseTreeGoodsType::TableNewRecord()
             : db.scalar(QStringLiteral("SELECT tNo FROM B_GoodsType WHERE TypeID = ?"), {parent}).toString();
         m_table.setValue(u"tNo", pk::AutoIdService(db).proposeSegment(QStringLiteral("B_GoodsType"), QStringLiteral("tNo"), parentNumber, 2));
     } catch (const pk::DbError &e) {
-        showFieldError(this, pk::saveErrorMessage(e));
+        showSaveError(this, e);
     }
 }
 

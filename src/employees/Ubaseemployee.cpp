@@ -257,7 +257,7 @@ bool TFBaseEmployee::pm_SaveClick()
     try {
         m_document.save();
     } catch (const DbError &e) {
-        showFieldError(this, saveErrorMessage(e));
+        showSaveError(this, e);
         return false;
     }
     h.showMessage(QStringLiteral("保存数据成功！"), QStringLiteral("提示"), MessageIcon::Information, this);

@@ -30,6 +30,12 @@ void showFieldError(QWidget *parent, const QString &message, QWidget *focus, con
         focus->setFocus();
 }
 
+void showSaveError(QWidget *parent, const pk::DbError &error)
+{
+    const bool changedByOthers = error.kind() == pk::DbErrorKind::Concurrency;
+    showFieldError(parent, pk::saveErrorMessage(error), nullptr, changedByOthers ? QStringLiteral("提示") : QStringLiteral("错误"));
+}
+
 FieldPanel::FieldPanel(pk::Dataset *dataset, QWidget *parent)
     : QWidget(parent)
     , m_dataset(dataset)

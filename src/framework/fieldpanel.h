@@ -2,6 +2,8 @@
 
 #include "dbwidgets.h"
 
+#include "core/dberror.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -59,3 +61,6 @@ private:
 
 // Reports a message as an error ("错误", warning icon) and gives a field the focus.
 void showFieldError(QWidget *parent, const QString &message, QWidget *focus = nullptr, const QString &title = QStringLiteral("错误"));
+// Reports why the database refused a save, in the user's words: a row another user changed
+// meanwhile is a notice ("提示"), anything else an error.
+void showSaveError(QWidget *parent, const pk::DbError &error);

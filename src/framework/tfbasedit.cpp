@@ -187,7 +187,7 @@ bool TFBaseDEdit::pm_SaveClick()
         m_query.post();
         writeChanges();
     } catch (const DbError &e) {
-        showError(saveErrorMessage(e));
+        showSaveError(this, e);
         return false;
     }
     host().showMessage(QStringLiteral("保存数据成功！"), QStringLiteral("提示"), MessageIcon::Information, this);

@@ -169,7 +169,7 @@ bool TFBaseInf::pm_SaveClick()
     try {
         writeChanges();
     } catch (const pk::DbError &e) {
-        showFieldError(this, pk::saveErrorMessage(e));
+        showSaveError(this, e);
         return false;
     }
     host.showMessage(QStringLiteral("保存数据成功"), QStringLiteral("提示"), pk::MessageIcon::Information, this);

@@ -105,7 +105,7 @@ void TFBaseTree::buildTree()
         for (QTreeWidgetItem *item : addCategoryNodes(m_tree, pk::TreeTable::nodes(pk::host().DBCon(), m_tableName, m_codeColumn, m_caption), CodeRole))
             item->setIcon(0, item->parent() ? nodeIcon : topIcon);
     } catch (const pk::DbError &e) {
-        showFieldError(this, pk::saveErrorMessage(e));
+        showSaveError(this, e);
     }
     m_tree->setCurrentItem(nullptr);
     m_tree->clearSelection();
@@ -257,7 +257,7 @@ bool TFBaseTree::pm_SaveClick()
     try {
         writeChanges();
     } catch (const pk::DbError &e) {
-        showFieldError(this, pk::saveErrorMessage(e));
+        showSaveError(this, e);
         if (e.kind() == pk::DbErrorKind::DuplicateKey)
             giveFreshCode();
         return false;

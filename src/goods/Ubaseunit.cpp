@@ -182,7 +182,7 @@ bool TFBaseUnit::pm_SaveClick()
     try {
         m_document.save();
     } catch (const pk::DbError &e) {
-        showFieldError(this, pk::saveErrorMessage(e));
+        showSaveError(this, e);
         return false;
     }
     host.showMessage(QStringLiteral("保存数据成功！"), QStringLiteral("提示"), pk::MessageIcon::Information, this);

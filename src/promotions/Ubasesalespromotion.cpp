@@ -267,7 +267,7 @@ void TFBaseSalesPromotion::writeVouchers()
         m_vouchers.applyUpdates();
     } catch (const DbError &e) {
         m_vouchers.cancelUpdates();
-        showFieldError(this, saveErrorMessage(e));
+        showSaveError(this, e);
     }
 }
 
@@ -345,7 +345,7 @@ void TFBaseSalesPromotion::sbt_CreateClick()
         if (!done)
             return;
     } catch (const DbError &e) {
-        showFieldError(this, saveErrorMessage(e));
+        showSaveError(this, e);
         return;
     }
     loadVouchers();
@@ -368,7 +368,7 @@ void TFBaseSalesPromotion::sbt_ShenHeClick()
         m_batches.applyUpdates();
     } catch (const DbError &e) {
         m_batches.cancelUpdates();
-        showFieldError(this, saveErrorMessage(e));
+        showSaveError(this, e);
     }
     applyApproval();
 }
