@@ -15,6 +15,7 @@ Transaction::Transaction(Database &db)
         m_db.m_rollbackOnly = false;
         m_db.m_onCommit.clear();
     }
+    m_connectionNumber = m_db.m_connectionNumber;
     ++m_db.m_transactionDepth;
 }
 
@@ -23,13 +24,30 @@ Transaction::~Transaction()
     if (m_finished)
         return;
     --m_db.m_transactionDepth;
-    if (m_outermost) {
-        QSqlQuery rollback(m_db.connection());
-        rollback.exec(QStringLiteral("ROLLBACK"));
-        m_db.m_onCommit.clear();
-    } else {
+    if (m_outermost)
+        rollBack();
+    else
         m_db.m_rollbackOnly = true;
+}
+
+void Transaction::rollBack()
+{
+    m_db.m_onCommit.clear();
+    // A lost connection took the transaction with it on the server: there is nothing to roll
+    // back. It is opened again now that no statement of the transaction can follow, unless
+    // the statement that found it lost has done so already; when opening fails, the next
+    // statement tries again and reports why.
+    if (m_db.m_connectionNumber != m_connectionNumber)
+        return;
+    if (!m_db.m_connectionLost) {
+        QSqlQuery rollback(m_db.connection());
+        const bool rolledBack = rollback.exec(QStringLiteral("ROLLBACK"));
+        // A connection that died while no statement ran shows only here.
+        if (rolledBack || m_db.engine() != Engine::PostgreSQL || !m_db.serverConnectionBroken())
+            return;
+        m_db.m_connectionLost = true;
     }
+    m_db.reopen();
 }
 
 void Transaction::commit()
@@ -41,18 +59,19 @@ void Transaction::commit()
     if (!m_outermost)
         return;
 
-    if (m_db.m_rollbackOnly) {
-        QSqlQuery rollback(m_db.connection());
-        rollback.exec(QStringLiteral("ROLLBACK"));
+    if (m_db.m_connectionLost) {
+        // The command went on after a statement found the connection lost; none of it is stored.
         m_db.m_onCommit.clear();
+        throw m_db.connectionLostError(StatementKind::Other);
+    }
+    if (m_db.m_rollbackOnly) {
+        rollBack();
         throw DbError(DbErrorKind::Other, StatementKind::Other, QStringLiteral("操作中的一步失败，全部修改已撤销。"));
     }
     try {
         m_db.exec(QStringLiteral("COMMIT"));
     } catch (const DbError &) {
-        QSqlQuery rollback(m_db.connection());
-        rollback.exec(QStringLiteral("ROLLBACK"));
-        m_db.m_onCommit.clear();
+        rollBack();
         throw;
     }
     const auto actions = std::move(m_db.m_onCommit);
