@@ -345,7 +345,7 @@ ChangePasswordDialog::ChangePasswordDialog(pk::DatabaseHost &host, QWidget *pare
         } catch (const pk::PasswordRefused &e) {
             return warn(e.text());
         } catch (const pk::DbError &e) {
-            return warn(QStringLiteral("数据库出错，密码没有修改。\n%1").arg(e.text()));
+            return warn(QStringLiteral("数据库出错，密码没有修改。\n%1").arg(pk::userMessage(e)));
         }
         accept();
     });

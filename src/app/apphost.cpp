@@ -4,6 +4,7 @@
 #include "printdialogs.h"
 #include "tfmain.h"
 
+#include "core/database.h"
 #include "core/report/reportdocument.h"
 
 #include <QApplication>
@@ -19,9 +20,31 @@
 #include <QSettings>
 #include <QUrl>
 
+namespace {
+
+// Boxes and dialogs the user must answer show the normal pointer, even in the middle of a
+// command that shows the wait cursor.
+class NormalCursor
+{
+public:
+    NormalCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~NormalCursor() { QApplication::restoreOverrideCursor(); }
+    NormalCursor(const NormalCursor &) = delete;
+    NormalCursor &operator=(const NormalCursor &) = delete;
+};
+
+} // namespace
+
 AppHost::AppHost(pk::Database &db)
     : DatabaseHost(db)
 {
+    // Waiting on another PC's lock shows the wait cursor (SQLite tells when it waits).
+    db.setLockWaitObserver([](bool waiting) {
+        if (waiting)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
 }
 
 void AppHost::setMainWindow(TFMain *window)
@@ -113,6 +136,7 @@ void AppHost::showMessage(const QString &text, const QString &title, pk::Message
     const QMessageBox::Icon boxIcon = icon == pk::MessageIcon::Warning ? QMessageBox::Warning
         : icon == pk::MessageIcon::Question                           ? QMessageBox::Question
                                                                       : QMessageBox::Information;
+    const NormalCursor pointer;
     QMessageBox box(boxIcon, title, text, QMessageBox::Ok, dialogParent(parent));
     box.exec();
 }
@@ -120,6 +144,7 @@ void AppHost::showMessage(const QString &text, const QString &title, pk::Message
 bool AppHost::askYesNo(const QString &text, const QString &title, pk::MessageIcon icon, QWidget *parent)
 {
     const QMessageBox::Icon boxIcon = icon == pk::MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Question;
+    const NormalCursor pointer;
     QMessageBox box(boxIcon, title, text, QMessageBox::Yes | QMessageBox::No, dialogParent(parent));
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
@@ -144,6 +169,7 @@ QStringList qtFileFilters(const QString &filter)
 
 std::optional<pk::FileChoice> AppHost::getOpenFileName(const QString &title, const QString &filter, QWidget *parent)
 {
+    const NormalCursor pointer;
     const QStringList filters = qtFileFilters(filter);
     QString selected = filters.value(0);
     const QString path = QFileDialog::getOpenFileName(dialogParent(parent), title, QString(), filters.join(QStringLiteral(";;")), &selected);
@@ -154,6 +180,7 @@ std::optional<pk::FileChoice> AppHost::getOpenFileName(const QString &title, con
 
 std::optional<pk::FileChoice> AppHost::getSaveFileName(const QString &title, const QString &filter, int filterIndex, QWidget *parent)
 {
+    const NormalCursor pointer;
     const QStringList filters = qtFileFilters(filter);
     QString selected = filters.value(filterIndex - 1, filters.value(0));
     QFileDialog dialog(dialogParent(parent), title, QString(), filters.join(QStringLiteral(";;")));

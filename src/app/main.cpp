@@ -164,7 +164,7 @@ int main(int argc, char *argv[])
         } catch (const pk::PasswordRefused &e) {
             return fail(e.text(), false);
         } catch (const pk::DbError &e) {
-            return fail(e.text(), false);
+            return fail(pk::userMessage(e), false);
         }
         return 0;
     }
@@ -172,7 +172,7 @@ int main(int argc, char *argv[])
         if (!users.hasUsers())
             return fail(QStringLiteral("数据库尚未初始化，请先运行 pkhost --init 创建管理员帐号。"), interactive);
     } catch (const pk::DbError &e) {
-        return fail(e.text(), interactive);
+        return fail(pk::userMessage(e), interactive);
     }
     if (!moduleLoaded)
         return fail(error, interactive);

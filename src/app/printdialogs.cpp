@@ -368,7 +368,7 @@ void ReportDesignerDialog::save()
         loadList(m_currentId);
         m_host.showMessage(QStringLiteral("保存报表成功！"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
     } catch (const pk::DbError &e) {
-        m_host.showMessage(e.text(), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
+        m_host.showMessage(pk::userMessage(e), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
     }
 }
 
@@ -461,7 +461,7 @@ GridLayoutDialog::GridLayoutDialog(pk::HostServices &host, const QString &listNa
     try {
         rows->open(QStringLiteral("SELECT * FROM Dit_Grid WHERE TableName = ? ORDER BY ShowOrder"), {listName});
     } catch (const pk::DbError &e) {
-        host.showMessage(e.text(), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
+        host.showMessage(pk::userMessage(e), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
     }
     connect(save, &QPushButton::clicked, this, [=, &host] {
         try {

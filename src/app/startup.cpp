@@ -44,7 +44,7 @@ std::unique_ptr<pk::Database> openDatabase(const QString &url, MissingDatabase m
         pk::SchemaMigrator::upgrade(*db);
         return db;
     } catch (const pk::DbError &e) {
-        *error = e.text();
+        *error = pk::userMessage(e);
         return nullptr;
     }
 }

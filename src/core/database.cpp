@@ -3,10 +3,16 @@
 #include "sqlitedecimal.h"
 
 #include <QAtomicInt>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <thread>
 
 namespace pk {
 
@@ -23,7 +29,71 @@ QString nextConnectionName()
     return QStringLiteral("pk-connection-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// The engine's client handle of an open connection ("sqlite3*", "pg_conn*"), or null.
+template <typename Handle>
+Handle *nativeHandle(const QSqlDatabase &db, const char *typeName)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<Handle *const *>(handle.constData());
+}
+
+QString reasonOf(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
 } // namespace
+
+// SQLite waits for another connection's lock in a busy handler of this program's, so that
+// the wait is bounded by LockWaitLimit and the observer learns when it starts and stops.
+struct Database::LockWait
+{
+    std::function<void(bool waiting)> observer;
+    bool waiting = false;
+    std::chrono::steady_clock::time_point since;
+
+    // Called by SQLite while the lock it needs is taken; true naps a little and asks again.
+    bool keepWaiting(int attempt)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (attempt == 0) {
+            since = now;
+            if (!waiting) {
+                waiting = true;
+                if (observer)
+                    observer(true);
+            }
+        }
+        const auto left = LockWaitLimit - std::chrono::duration_cast<std::chrono::milliseconds>(now - since);
+        if (left <= std::chrono::milliseconds::zero()) {
+            end();
+            return false;
+        }
+        // Short naps first, as SQLite's own timeout takes them: most locks are held briefly.
+        const std::chrono::milliseconds nap(std::min(1 << std::min(attempt, 6), 50));
+        std::this_thread::sleep_for(std::min(nap, left));
+        return true;
+    }
+
+    void end()
+    {
+        if (!waiting)
+            return;
+        waiting = false;
+        if (observer)
+            observer(false);
+    }
+
+    // SQLite does not say when a wait ended with the lock taken: the statement's end tells.
+    struct Statement
+    {
+        LockWait &wait;
+        ~Statement() { wait.end(); }
+    };
+};
 
 std::optional<DatabaseUrl> DatabaseUrl::parse(const QString &text, QString *error)
 {
@@ -116,6 +186,7 @@ Database::Database(const DatabaseUrl &url, std::unique_ptr<SqlDialect> dialect, 
     : m_url(url)
     , m_dialect(std::move(dialect))
     , m_connectionName(std::move(connectionName))
+    , m_lockWait(std::make_unique<LockWait>())
 {
 }
 
@@ -153,7 +224,8 @@ std::unique_ptr<Database> Database::open(const DatabaseUrl &url)
     QSqlDatabase db = QSqlDatabase::addDatabase(database->dialect().driverName(), name);
     if (url.engine == Engine::SQLite) {
         db.setDatabaseName(url.path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        // Bounds the waits of the driver's own opening; the busy handler takes over afterwards.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitLimit.count()));
     } else {
         if (!url.host.isEmpty())
             db.setHostName(url.host);
@@ -166,35 +238,48 @@ std::unique_ptr<Database> Database::open(const DatabaseUrl &url)
     }
     if (!db.open()) {
         const QSqlError error = db.lastError();
-        QString text = error.databaseText().trimmed();
-        if (text.isEmpty())
-            text = error.text();
         throw DbError(DbErrorKind::Connection, StatementKind::Other,
-                      QStringLiteral("无法连接数据库 %1：%2").arg(url.toString(), text), error.nativeErrorCode());
+                      QStringLiteral("无法连接数据库 %1：%2").arg(url.toString(), reasonOf(error)), error.nativeErrorCode());
     }
+    database->setUpSession();
+    return database;
+}
 
-    if (url.engine == Engine::SQLite) {
+void Database::setUpSession() const
+{
+    if (engine() == Engine::SQLite) {
+        const QSqlDatabase db = connection();
         sqlite::installDecimalSupport(db);
-        database->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        sqlite3_busy_handler(
+            nativeHandle<sqlite3>(db, "sqlite3*"),
+            [](void *wait, int attempt) { return static_cast<LockWait *>(wait)->keepWaiting(attempt) ? 1 : 0; },
+            m_lockWait.get());
+        exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         // A large page cache and memory-mapped reads: seeding a store's stock rows touches large indexes.
-        database->exec(QStringLiteral("PRAGMA cache_size = -65536"));
-        database->exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+        exec(QStringLiteral("PRAGMA cache_size = -65536"));
+        exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
         // A file of some other program is left as it is: the schema check refuses it next.
-        const bool ours = !database->hasTables() || database->hasTable(QStringLiteral("Dit_SchemaVersion"));
-        if (url.path != u":memory:" && ours) {
+        const bool ours = !hasTables() || hasTable(QStringLiteral("Dit_SchemaVersion"));
+        if (m_url.path != u":memory:" && ours) {
             // With a write-ahead log, NORMAL keeps the file consistent through a crash or a
             // power cut; only the very last commits may be lost, and commits need no flush each.
-            database->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-            database->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
         }
-        if (database->scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() != 1)
+        if (scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() != 1)
             throw DbError(DbErrorKind::Connection, StatementKind::Other,
                           QStringLiteral("此 SQLite 版本不支持外键约束"));
     } else {
-        database->exec(QStringLiteral("SET client_min_messages TO warning"));
-        database->exec(QStringLiteral("SET datestyle TO ISO, YMD"));
+        exec(QStringLiteral("SET client_min_messages TO warning"));
+        exec(QStringLiteral("SET datestyle TO ISO, YMD"));
+        // A statement waiting for another PC's row lock gives up with 55P03 (Busy).
+        exec(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"), {QString::number(LockWaitLimit.count())});
     }
-    return database;
+}
+
+void Database::setLockWaitObserver(std::function<void(bool waiting)> observer)
+{
+    m_lockWait->observer = std::move(observer);
 }
 
 QSqlDatabase Database::connection() const
@@ -206,7 +291,76 @@ void Database::fail(const QSqlQuery &query, const QString &sql) const
 {
     const QSqlError error = query.lastError();
     qWarning("SQL failed [%s]: %s", qUtf8Printable(error.nativeErrorCode()), qUtf8Printable(sql.simplified().left(300)));
-    throw DbError::fromSqlError(m_dialect->driverName(), error, statementKindOf(sql));
+    raise(DbError::fromSqlError(m_dialect->driverName(), error, statementKindOf(sql)));
+}
+
+void Database::raise(const DbError &error) const
+{
+    // An SQLite file has no connection to lose. A PostgreSQL server that ended the session
+    // says so by SQLSTATE when it can; a dropped network leaves only the connection's state.
+    const bool lost = engine() == Engine::PostgreSQL && !m_reopening
+                      && (error.kind() == DbErrorKind::Connection || serverConnectionBroken());
+    if (!lost)
+        throw error;
+    qWarning("Connection to the database lost: %s", qUtf8Printable(error.text()));
+    m_connectionLost = true;
+    throw connectionLostError(error.statement());
+}
+
+bool Database::serverConnectionBroken() const
+{
+    // No client connection at all counts as broken too: PQstatus(nullptr) is CONNECTION_BAD.
+    return PQstatus(nativeHandle<PGconn>(connection(), "pg_conn*")) == CONNECTION_BAD;
+}
+
+DbError Database::connectionLostError(StatementKind statement) const
+{
+    // The server has rolled the transaction back; a new connection now would let the rest of
+    // the command write outside it. The outermost guard reopens when it ends.
+    if (m_transactionDepth > 0)
+        return DbError::connectionReopened(statement, messages::ConnectionLostInTransaction);
+    if (const std::optional<QString> reason = reopen())
+        return DbError(DbErrorKind::Connection, statement, messages::CannotConnect + *reason);
+    return DbError::connectionReopened(statement, messages::Reconnected);
+}
+
+void Database::requireConnection() const
+{
+    if (!m_connectionLost || m_reopening)
+        return;
+    if (m_transactionDepth > 0)
+        throw DbError::connectionReopened(StatementKind::Other, messages::ConnectionLostInTransaction);
+    if (const std::optional<QString> reason = reopen())
+        throw DbError(DbErrorKind::Connection, StatementKind::Other, messages::CannotConnect + *reason);
+}
+
+std::optional<QString> Database::reopen() const
+{
+    m_reopening = true;
+    const auto reopened = qScopeGuard([this] { m_reopening = false; });
+    QSqlDatabase db = connection();
+    db.close();
+    std::optional<QString> failure;
+    if (!db.open()) {
+        failure = reasonOf(db.lastError());
+    } else {
+        try {
+            setUpSession();
+        } catch (const DbError &e) {
+            db.close();
+            failure = e.text();
+        }
+    }
+    if (failure) {
+        if (failure->isEmpty())
+            failure = QStringLiteral("数据库没有说明原因。");
+        qWarning("Connection to the database could not be opened again: %s", qUtf8Printable(*failure));
+        return failure;
+    }
+    m_connectionLost = false;
+    ++m_connectionNumber;
+    qInfo("Connection to the database opened again");
+    return std::nullopt;
 }
 
 void Database::bindAll(QSqlQuery &query, const QVariantList &params) const
@@ -228,7 +382,9 @@ QSqlQuery Database::newQuery() const
 
 QSqlQuery Database::prepare(const QString &sql) const
 {
+    requireConnection();
     QSqlQuery query = newQuery();
+    const LockWait::Statement statement{*m_lockWait};
     if (!query.prepare(sql))
         fail(query, sql);
     return query;
@@ -236,7 +392,9 @@ QSqlQuery Database::prepare(const QString &sql) const
 
 void Database::run(QSqlQuery &prepared, const QVariantList &params) const
 {
+    requireConnection();
     bindAll(prepared, params);
+    const LockWait::Statement statement{*m_lockWait};
     if (!prepared.exec())
         fail(prepared, prepared.lastQuery());
 }
@@ -244,7 +402,9 @@ void Database::run(QSqlQuery &prepared, const QVariantList &params) const
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params) const
 {
     if (params.isEmpty()) {
+        requireConnection();
         QSqlQuery query = newQuery();
+        const LockWait::Statement statement{*m_lockWait};
         if (!query.exec(sql))
             fail(query, sql);
         return query;
@@ -259,6 +419,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantMap &params) const
     QSqlQuery query = prepare(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         query.bindValue(it.key().startsWith(u':') ? it.key() : u':' + it.key(), m_dialect->toBindValue(it.value()));
+    const LockWait::Statement statement{*m_lockWait};
     if (!query.exec())
         fail(query, sql);
     return query;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,9 +39,19 @@ struct DatabaseUrl
 
 // One connection to the shared database. Every statement is prepared and takes its
 // values as bound parameters; failures raise DbError, classified by native error code.
+//
+// A PostgreSQL connection that the server or the network dropped is opened again: the
+// statement that found it lost fails with a Connection error saying so, and the next one
+// runs on the new connection. Inside a transaction the reopening waits until the outermost
+// Transaction guard ends, since the server has rolled the transaction back; until then
+// every statement of it fails without running.
 class Database
 {
 public:
+    // How long a statement waits for a lock that another connection holds before it gives
+    // up with a Busy error (SQLite's busy handler, PostgreSQL's lock_timeout).
+    static constexpr std::chrono::milliseconds LockWaitLimit{5000};
+
     // Opens the connection; throws DbError (kind Connection) when the database cannot be reached.
     static std::unique_ptr<Database> open(const QString &url);
     static std::unique_ptr<Database> open(const DatabaseUrl &url);
@@ -77,13 +88,35 @@ public:
     // Transaction state, kept for Transaction guards.
     int transactionDepth() const { return m_transactionDepth; }
 
+    // Told true when a statement starts waiting for another connection's lock and false when
+    // it stops, so that the host can show that the program waits (a wait cursor). SQLite
+    // only: PostgreSQL waits inside the server, unseen by the client, so there the host
+    // shows a wait cursor around any command that writes.
+    void setLockWaitObserver(std::function<void(bool waiting)> observer);
+
+    // For statements run past QSqlQuery (RowReader): call before running one, so that a lost
+    // connection is opened again first or refused while its transaction is still open ...
+    void requireConnection() const;
+    // ... and hand every failure here instead of throwing it, so that a lost connection is
+    // noticed and opened again exactly as for this class's own statements. Throws.
+    [[noreturn]] void raise(const DbError &error) const;
+
 private:
     friend class Transaction;
+    struct LockWait;
     Database(const DatabaseUrl &url, std::unique_ptr<SqlDialect> dialect, QString connectionName);
 
+    // The settings every connection gets, on opening and on reopening.
+    void setUpSession() const;
     QSqlQuery newQuery() const;
     void bindAll(QSqlQuery &query, const QVariantList &params) const;
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql) const;
+    bool serverConnectionBroken() const;
+    // Opens the lost connection again; the reason when that fails. Throws no DbError.
+    std::optional<QString> reopen() const;
+    // The error for a statement that found the connection lost: reopened, not reopened, or
+    // lost inside a transaction (reopened when the transaction ends).
+    DbError connectionLostError(StatementKind statement) const;
 
     DatabaseUrl m_url;
     std::unique_ptr<SqlDialect> m_dialect;
@@ -94,6 +127,11 @@ private:
     bool m_rollbackOnly = false;
     std::vector<std::function<void()>> m_onCommit;
     std::vector<std::function<void()>> m_onRollback;
+
+    mutable bool m_connectionLost = false;
+    mutable bool m_reopening = false;
+    mutable int m_connectionNumber = 0; // counts reopenings: a transaction knows whether its connection is gone
+    std::unique_ptr<LockWait> m_lockWait;
 };
 
 } // namespace pk

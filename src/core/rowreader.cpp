@@ -29,7 +29,8 @@ class SqliteReader final : public RowReader
 {
 public:
     SqliteReader(const Database &db, const QString &sql, const QVariantList &params)
-        : m_db(nativeHandle<sqlite3>(db, "sqlite3*"))
+        : m_database(db)
+        , m_db(nativeHandle<sqlite3>(db, "sqlite3*"))
     {
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
@@ -140,9 +141,10 @@ private:
     {
         const QString code = QString::number(sqlite3_extended_errcode(m_db));
         qWarning("SQL failed [%s]: %s", qUtf8Printable(code), qUtf8Printable(sql.simplified().left(300)));
-        throw DbError(classifyNativeCode(QStringLiteral("QSQLITE"), code), statementKindOf(sql), QString::fromUtf8(sqlite3_errmsg(m_db)), code);
+        m_database.raise(DbError::fromEngine(QStringLiteral("QSQLITE"), code, QString::fromUtf8(sqlite3_errmsg(m_db)), statementKindOf(sql)));
     }
 
+    const Database &m_database;
     sqlite3 *m_db;
     sqlite3_stmt *m_statement = nullptr;
     QString m_sql;
@@ -190,6 +192,7 @@ class PostgresReader final : public RowReader
 {
 public:
     PostgresReader(const Database &db, const QString &sql, const QVariantList &params)
+        : m_database(db)
     {
         PGconn *connection = nativeHandle<PGconn>(db, "pg_conn*");
         // A query of Qt's on this connection may still be handing over its rows; the
@@ -349,10 +352,12 @@ private:
         PQclear(result);
         while (PGresult *rest = PQgetResult(m_connection))
             PQclear(rest);
+        // Nothing of this reader touches the connection any more: Database may replace it.
         m_finished = true;
-        throw DbError(classifyNativeCode(QStringLiteral("QPSQL"), code), statementKindOf(sql), text, code);
+        m_database.raise(DbError::fromEngine(QStringLiteral("QPSQL"), code, text, statementKindOf(sql)));
     }
 
+    const Database &m_database;
     PGconn *m_connection = nullptr;
     PGresult *m_result = nullptr;
     QString m_sql;
@@ -365,6 +370,7 @@ private:
 
 std::unique_ptr<RowReader> RowReader::run(const Database &db, const QString &sql, const QVariantList &params)
 {
+    db.requireConnection();
     if (db.engine() == Engine::PostgreSQL)
         return std::make_unique<PostgresReader>(db, sql, params);
     return std::make_unique<SqliteReader>(db, sql, params);

@@ -10,6 +10,8 @@ class Database;
 // created while one is open joins it, so a command that calls another command still
 // writes everything in one transaction. A guard that goes out of scope without
 // commit() rolls back: the outermost at once, an inner one by making the outer commit fail.
+// A connection lost meanwhile rolls everything back on the server; the guard then leaves the
+// client's transaction state clean and opens the connection again as it ends.
 class Transaction
 {
 public:
@@ -33,11 +35,15 @@ public:
     bool isOutermost() const { return m_outermost; }
 
 private:
+    // Ends the outermost transaction without its changes; throws no DbError, since guards
+    // call it from their destructor.
     void rollBack();
+    void endOnServer();
 
     Database &m_db;
     bool m_outermost;
     bool m_finished = false;
+    int m_connectionNumber = 0; // of the connection the transaction runs on
 };
 
 } // namespace pk

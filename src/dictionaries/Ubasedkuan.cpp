@@ -155,7 +155,7 @@ void TFBaseDKuan::openCurrentPage()
     try {
         page.table->open(QStringLiteral("SELECT * FROM %1").arg(pk::host().DBCon().quote(page.tableName)));
     } catch (const pk::DbError &e) {
-        pk::host().showMessage(e.text(), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
+        pk::host().showMessage(pk::userMessage(e), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
     }
 }
 

@@ -177,7 +177,7 @@ TFBaseEmployee::TFBaseEmployee(QWidget *parent)
     try {
         m_query.open(QStringLiteral("SELECT * FROM B_Employee ORDER BY E_ID"));
     } catch (const DbError &e) {
-        showFieldError(this, e.text());
+        showFieldError(this, userMessage(e));
     }
 }
 
@@ -194,7 +194,7 @@ void TFBaseEmployee::fillWordLists()
         for (const WordList &list : std::as_const(m_wordLists))
             list.field->setItemsKeepingText(list.load());
     } catch (const DbError &e) {
-        showFieldError(this, e.text());
+        showFieldError(this, userMessage(e));
     }
 }
 
@@ -207,7 +207,7 @@ void TFBaseEmployee::keepTypedWord(const WordList &list)
         if (list.add(word) && list.field->findText(word) < 0)
             list.field->addItem(word);
     } catch (const DbError &e) {
-        showFieldError(this, e.text());
+        showFieldError(this, userMessage(e));
     }
 }
 
@@ -255,7 +255,8 @@ bool TFBaseEmployee::pm_SaveClick()
         || basic->refuseEmpty(basic->field(u"E_Name"), QStringLiteral("姓名不能为空！")))
         return false;
     try {
-        m_document.save();
+        if (!retrying([this] { m_document.save(); }))
+            return false;
     } catch (const DbError &e) {
         showSaveError(this, e);
         return false;
@@ -280,7 +281,7 @@ void TFBaseEmployee::pm_DeleteClick()
     } catch (const DbError &e) {
         m_query.cancelUpdates();
         m_query.locate(u"E_ID", code); // the refused row stays selected
-        showFieldError(this, e.kind() == DbErrorKind::ForeignKey ? messages::RowInUse : QStringLiteral("删除出错！！！"));
+        showFieldError(this, e.kind() == DbErrorKind::Other ? QStringLiteral("删除出错！！！") : deleteErrorMessage(e));
     }
 }
 

@@ -5,11 +5,25 @@
 #include "host/hostservices.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QShortcut>
 #include <QToolBar>
 
 #include <stdexcept>
+
+namespace {
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
 
 CommandBar::CommandBar(TFBase *form, QToolBar *toolBar, QMenu *menu)
     : m_form(form)
@@ -23,8 +37,12 @@ CommandBar::Command CommandBar::add(const CommandSpec &spec, std::function<void(
     if (!handler)
         throw std::logic_error("command " + spec.name.toStdString() + " has no handler");
     const auto run = [form = m_form, right = spec.right, handler = std::move(handler)] {
-        if (right == 0 || form->allowed(right))
-            handler();
+        if (right != 0 && !form->allowed(right))
+            return;
+        // A command may wait on the database (another PC's lock): the user sees it waits.
+        // The host shows its boxes and dialogs with the normal pointer meanwhile.
+        const WaitCursor wait;
+        handler();
     };
     Command command;
     if (!spec.button.isEmpty()) {

@@ -191,7 +191,7 @@ void FieldPanel::fillLookup(DBLookupCombo *lookup, const QString &sql)
         while (rows.next())
             entries.append({rows.value(0).toString(), rows.value(1).toString()});
     } catch (const pk::DbError &e) {
-        showFieldError(lookup->window(), e.text());
+        showFieldError(lookup->window(), pk::userMessage(e));
     }
     lookup->setList(entries);
 }

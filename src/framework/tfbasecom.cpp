@@ -218,6 +218,21 @@ void TFBaseCom::closeEvent(QCloseEvent *event)
     TFBase::closeEvent(event);
 }
 
+bool TFBaseCom::retrying(const std::function<void()> &command)
+{
+    for (;;) {
+        try {
+            command();
+            return true;
+        } catch (const pk::DbError &e) {
+            if (!e.isRetryable())
+                throw;
+            if (!pk::host().askYesNo(pk::userMessage(e) + QStringLiteral("\n是否重试？"), QStringLiteral("询问"), pk::MessageIcon::Question, this))
+                return false;
+        }
+    }
+}
+
 bool TFBaseCom::settle(const pk::Document &document, const std::function<bool()> &save, const std::function<void()> &drop)
 {
     const auto ask = [this](const QString &question) {

@@ -84,6 +84,11 @@ protected:
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
 
+    // Runs a database command; when the database was busy, or the connection had to be opened
+    // again, the user may try again ("是否重试？"). False when the user did not; other
+    // refusals are thrown to the caller.
+    bool retrying(const std::function<void()> &command);
+
     // Settles a document's pending changes before the form moves on or closes, asking the
     // one question about them; `save` reports a refusal and returns false. True when the
     // form may move on.

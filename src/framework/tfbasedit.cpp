@@ -185,7 +185,8 @@ bool TFBaseDEdit::pm_SaveClick()
         return false;
     try {
         m_query.post();
-        writeChanges();
+        if (!retrying([this] { writeChanges(); }))
+            return false;
     } catch (const DbError &e) {
         showSaveError(this, e);
         return false;
@@ -221,9 +222,9 @@ void TFBaseDEdit::pm_DeleteClick()
     try {
         refusal = removeCurrentRow();
     } catch (const DbError &e) {
-        refusal = deleteErrorMessage(e);
-        if (e.kind() != DbErrorKind::ForeignKey && e.kind() != DbErrorKind::Concurrency)
-            refusal = QStringLiteral("删除出错！！！");
+        // A refusal the database explains (in use, busy, read-only ...) says so; anything else
+        // is the frame's own message.
+        refusal = e.kind() == DbErrorKind::Other ? QStringLiteral("删除出错！！！") : deleteErrorMessage(e);
         m_query.cancelUpdates();
     }
     if (!refusal.isEmpty()) {

@@ -167,7 +167,8 @@ bool TFBaseInf::pm_SaveClick()
     if (!m_query.isOpen() || !m_query.hasPendingChanges())
         return true;
     try {
-        writeChanges();
+        if (!retrying([this] { writeChanges(); }))
+            return false;
     } catch (const pk::DbError &e) {
         showSaveError(this, e);
         return false;

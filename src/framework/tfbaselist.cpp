@@ -167,7 +167,7 @@ void TFBaseList::Load(const QString &viewName, const listquery::Predicate &find)
             loadFindColumns();
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        showFieldError(this, e.text());
+        showFieldError(this, userMessage(e));
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -207,7 +207,7 @@ void TFBaseList::BuildTree(const QString &codeColumn, const CategoryCaption &cap
         for (QTreeWidgetItem *node : addCategoryNodes(m_tree, TreeTable::nodes(host().DBCon(), m_treeTable, codeColumn, caption), CodeRole))
             node->setData(0, FilterRole, filterColumn);
     } catch (const DbError &e) {
-        showFieldError(this, e.text());
+        showFieldError(this, userMessage(e));
     }
 }
 
@@ -222,7 +222,7 @@ void TFBaseList::TVClick(QTreeWidgetItem *item)
         m_treeCondition = listquery::treePredicate(host().DBCon(), item->data(0, FilterRole).toString(), code,
                                                    item->data(0, EverythingRole).toBool());
     } catch (const DbError &e) {
-        showFieldError(this, e.text());
+        showFieldError(this, userMessage(e));
         return;
     }
     m_presetValue = code;
@@ -245,7 +245,7 @@ void TFBaseList::sbt_FindClick()
         try {
             m_find = listquery::findPredicate(host().DBCon(), search->column, columns, search->dataType, search->token, search->value);
         } catch (const DbError &e) {
-            showFieldError(this, e.text());
+            showFieldError(this, userMessage(e));
             return;
         }
     }
@@ -389,7 +389,7 @@ bool TFBaseList::closingSteps()
     try {
         saveLayout();
     } catch (const DbError &e) {
-        qWarning("list layout not saved: %s", qUtf8Printable(e.text()));
+        qWarning("list layout not saved: %s", qUtf8Printable(userMessage(e)));
     }
     host().sendMessage(QStringLiteral("TFMain"), hostmessage::ChildClosed, tag(), 0);
     return true;

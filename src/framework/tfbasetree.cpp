@@ -216,7 +216,7 @@ void TFBaseTree::TableNewRecord()
         m_table.setValue(u"LevelNum", node.level);
     } catch (const pk::DbError &e) {
         m_table.cancel();
-        showFieldError(this, e.text());
+        showFieldError(this, pk::userMessage(e));
     }
 }
 
@@ -255,7 +255,8 @@ bool TFBaseTree::pm_SaveClick()
     if (!checkBeforeSave())
         return false;
     try {
-        writeChanges();
+        if (!retrying([this] { writeChanges(); }))
+            return false;
     } catch (const pk::DbError &e) {
         showSaveError(this, e);
         if (e.kind() == pk::DbErrorKind::DuplicateKey)
@@ -296,7 +297,7 @@ void TFBaseTree::pm_DeleteClick()
         }
     } catch (const pk::DbError &e) {
         m_table.cancelUpdates();
-        refusal = e.kind() == pk::DbErrorKind::ForeignKey ? pk::messages::RowInUse : QStringLiteral("删除出错！！！");
+        refusal = e.kind() == pk::DbErrorKind::Other ? QStringLiteral("删除出错！！！") : pk::deleteErrorMessage(e);
     }
     if (!refusal.isEmpty()) {
         // The node that was refused stays selected and shown, with its fields.

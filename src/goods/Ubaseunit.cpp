@@ -105,7 +105,7 @@ void TFBaseUnit::showEvent(QShowEvent *event)
         while (classes.next())
             m_class->addItem(classes.value(0).toString());
     } catch (const pk::DbError &e) {
-        showFieldError(this, e.text());
+        showFieldError(this, pk::userMessage(e));
     }
     m_class->setCurrentIndex(m_class->findText(UnitClass));
     pk::host().WriteLog(formClass(), 0);
@@ -117,7 +117,7 @@ void TFBaseUnit::loadClass(const QString &unitClass)
         m_units.open(QStringLiteral("SELECT * FROM B_Unit WHERE Class = ? ORDER BY Aut_ID"), {unitClass});
         m_shownClass = unitClass;
     } catch (const pk::DbError &e) {
-        showFieldError(this, e.text());
+        showFieldError(this, pk::userMessage(e));
     }
 }
 
@@ -180,7 +180,8 @@ bool TFBaseUnit::pm_SaveClick()
     if (!m_units.hasCachedUpdates())
         return true;
     try {
-        m_document.save();
+        if (!retrying([this] { m_document.save(); }))
+            return false;
     } catch (const pk::DbError &e) {
         showSaveError(this, e);
         return false;

@@ -27,7 +27,7 @@ void PartnerEditor::OpenData()
     try {
         openRecord(QStringLiteral("SELECT * FROM %1").arg(pk::host().DBCon().quote(m_kind.table)));
     } catch (const pk::DbError &e) {
-        showFieldError(this, e.text());
+        showFieldError(this, pk::userMessage(e));
     }
     loadLists();
 }

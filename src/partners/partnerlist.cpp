@@ -49,7 +49,7 @@ void PartnerList::sbt_DeleteClick()
                 return;
             }
         } catch (const pk::DbError &e) {
-            showFieldError(this, e.text());
+            showFieldError(this, pk::userMessage(e));
             return;
         }
     }

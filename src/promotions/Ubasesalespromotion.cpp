@@ -197,7 +197,7 @@ void TFBaseSalesPromotion::showEvent(QShowEvent *event)
     try {
         m_batches.open(QStringLiteral("SELECT * FROM P_BuyTicket ORDER BY BT_ID"));
     } catch (const DbError &e) {
-        showFieldError(this, e.text());
+        showFieldError(this, userMessage(e));
     }
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
         frame->showMaximized();
@@ -208,7 +208,7 @@ void TFBaseSalesPromotion::loadVouchers()
     try {
         m_vouchers.open(QStringLiteral("SELECT * FROM P_BuyTicketDetail WHERE BT_ID = ? ORDER BY Aut_ID"), {currentBatch()});
     } catch (const DbError &e) {
-        showFieldError(this, e.text());
+        showFieldError(this, userMessage(e));
     }
     applyApproval();
 }
@@ -288,7 +288,8 @@ bool TFBaseSalesPromotion::sbt_SaveClick()
     if (refuseBatchesWithoutAmounts())
         return false;
     try {
-        m_document.save();
+        if (!retrying([this] { m_document.save(); }))
+            return false;
     } catch (const DbError &) {
         h.showMessage(QStringLiteral("保存出错！"), QStringLiteral("保存出错"), MessageIcon::Warning, this);
         return false;

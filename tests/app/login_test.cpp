@@ -112,6 +112,8 @@ TEST(LoginDatabaseErrors, AreToldAndTheDialogsStayOpen)
         ASSERT_EQ(host.boxes.size(), 1);
         EXPECT_TRUE(host.boxes.last().text.startsWith(QStringLiteral("登录时数据库出错"))) << host.boxes.last().text.toStdString();
 
+        // A lost connection is opened again after the failed command: lose it once more.
+        inflict(failure, scratch);
         submit(change, {{"oldPassword", QStringLiteral("right-one")},
                         {"newPassword", QStringLiteral("new-secret")},
                         {"newPasswordAgain", QStringLiteral("new-secret")}});

@@ -100,7 +100,7 @@ TEST(DatabaseUrl, ParsesBothEngines)
     }
 }
 
-TEST(DbErrors, ClassifiedByNativeCodeAndMappedToTheUsersMessages)
+TEST(DbErrors, ClassifiedByNativeCode)
 {
     using pk::DbErrorKind;
     struct Case { const char *driver; const char *code; DbErrorKind kind; };
@@ -108,28 +108,105 @@ TEST(DbErrors, ClassifiedByNativeCodeAndMappedToTheUsersMessages)
         {"QSQLITE", "1555", DbErrorKind::DuplicateKey}, {"QSQLITE", "2067", DbErrorKind::DuplicateKey},
         {"QSQLITE", "787", DbErrorKind::ForeignKey},    {"QSQLITE", "1299", DbErrorKind::NotNull},
         {"QSQLITE", "275", DbErrorKind::InvalidValue},  {"QSQLITE", "1", DbErrorKind::Other},
+        {"QSQLITE", "8", DbErrorKind::ReadOnly},        {"QSQLITE", "1032", DbErrorKind::ReadOnly},   // READONLY_DBMOVED
+        {"QSQLITE", "5", DbErrorKind::Busy},            {"QSQLITE", "517", DbErrorKind::Busy},        // BUSY_SNAPSHOT
+        {"QSQLITE", "6", DbErrorKind::Busy},            {"QSQLITE", "262", DbErrorKind::Busy},        // LOCKED_SHAREDCACHE
+        {"QSQLITE", "13", DbErrorKind::DiskFull},       {"QSQLITE", "26", DbErrorKind::NotADatabase},
+        {"QSQLITE", "11", DbErrorKind::NotADatabase},   {"QSQLITE", "779", DbErrorKind::NotADatabase}, // CORRUPT_INDEX
+        {"QSQLITE", "14", DbErrorKind::Connection},     {"QSQLITE", "1043", DbErrorKind::Other},      // CONSTRAINT_TRIGGER
+        {"QSQLITE", "19", DbErrorKind::Other},          {"QSQLITE", "", DbErrorKind::Other},
         {"QPSQL", "23505", DbErrorKind::DuplicateKey},  {"QPSQL", "23503", DbErrorKind::ForeignKey},
-        {"QPSQL", "23502", DbErrorKind::NotNull},       {"QPSQL", "22001", DbErrorKind::InvalidValue},
-        {"QPSQL", "42601", DbErrorKind::Other},
+        {"QPSQL", "23502", DbErrorKind::NotNull},       {"QPSQL", "22001", DbErrorKind::TextTooLong},
+        {"QPSQL", "23514", DbErrorKind::InvalidValue},  {"QPSQL", "22003", DbErrorKind::InvalidValue},
+        {"QPSQL", "25006", DbErrorKind::ReadOnly},      {"QPSQL", "55P03", DbErrorKind::Busy},
+        {"QPSQL", "40P01", DbErrorKind::Busy},          {"QPSQL", "40001", DbErrorKind::Busy},
+        {"QPSQL", "53100", DbErrorKind::DiskFull},      {"QPSQL", "53200", DbErrorKind::Other},
+        {"QPSQL", "08006", DbErrorKind::Connection},    {"QPSQL", "08P01", DbErrorKind::Connection},
+        {"QPSQL", "57P01", DbErrorKind::Connection},    {"QPSQL", "57P02", DbErrorKind::Connection},
+        {"QPSQL", "57P03", DbErrorKind::Connection},    {"QPSQL", "57014", DbErrorKind::Other},      // query_canceled
+        {"QPSQL", "42601", DbErrorKind::Other},         {"QPSQL", "", DbErrorKind::Other},
     };
     for (const Case &c : cases)
         EXPECT_EQ(pk::classifyNativeCode(QString::fromLatin1(c.driver), QString::fromLatin1(c.code)), c.kind) << c.driver << c.code;
 
     using pk::StatementKind;
-    const pk::DbError duplicate(DbErrorKind::DuplicateKey, StatementKind::Insert, QStringLiteral("UNIQUE constraint failed"));
-    const pk::DbError codeInUse(DbErrorKind::ForeignKey, StatementKind::Update, QStringLiteral("FOREIGN KEY constraint failed"));
-    const pk::DbError rowInUse(DbErrorKind::ForeignKey, StatementKind::Delete, QStringLiteral("FOREIGN KEY constraint failed"));
-    const pk::DbError other(DbErrorKind::NotNull, StatementKind::Insert, QStringLiteral("NOT NULL constraint failed: B_Bank.B_Name"));
-    EXPECT_EQ(pk::saveErrorMessage(duplicate), QStringLiteral("编号---重复！ 请重新输入！！！"));
-    EXPECT_EQ(pk::saveErrorMessage(codeInUse), QStringLiteral("发生了业务，编号不可以修改"));
-    EXPECT_EQ(pk::saveErrorMessage(other), other.text());
-    EXPECT_EQ(pk::deleteErrorMessage(rowInUse), QStringLiteral("该数据已经发生了业务所以不能删除！！！"));
-    EXPECT_EQ(pk::deleteErrorMessage(other), other.text());
-
     EXPECT_EQ(pk::statementKindOf(u"  update B_Bank set B_ID=?"), StatementKind::Update);
     EXPECT_EQ(pk::statementKindOf(u"DELETE FROM B_Bank"), StatementKind::Delete);
     EXPECT_EQ(pk::statementKindOf(u"Insert B_Unit (Class) values (?)"), StatementKind::Insert);
     EXPECT_EQ(pk::statementKindOf(u"with x as (select 1) select * from x"), StatementKind::Select);
+}
+
+TEST(DbErrors, UsersReadChineseAdviceNeverTheEnginesWordsAlone)
+{
+    using pk::DbError;
+    using pk::StatementKind;
+    auto engine = [](const char *driver, const char *code, const QString &text, StatementKind statement = StatementKind::Insert) {
+        return DbError::fromEngine(QString::fromLatin1(driver), QString::fromLatin1(code), text, statement);
+    };
+    struct Case { DbError error; QString message; };
+    const QString english = QStringLiteral("some words of the engine");
+    const Case cases[] = {
+        {engine("QSQLITE", "8", QStringLiteral("attempt to write a readonly database")),
+         QStringLiteral("数据库是只读的，无法保存修改。请检查数据库文件的权限或联系管理员。")},
+        {engine("QPSQL", "25006", QStringLiteral("cannot execute INSERT in a read-only transaction")),
+         QStringLiteral("数据库是只读的，无法保存修改。请检查数据库文件的权限或联系管理员。")},
+        {engine("QSQLITE", "5", QStringLiteral("database is locked")), QStringLiteral("数据库正忙（其他电脑正在保存数据），请稍后再试。")},
+        {engine("QPSQL", "40P01", QStringLiteral("deadlock detected")), QStringLiteral("数据库正忙（其他电脑正在保存数据），请稍后再试。")},
+        {engine("QSQLITE", "13", QStringLiteral("database or disk is full")), QStringLiteral("磁盘空间已满，数据没有保存。请清理磁盘后再试。")},
+        {engine("QSQLITE", "26", QStringLiteral("file is not a database")), QStringLiteral("数据库文件已损坏或不是本系统的数据库。")},
+        {engine("QPSQL", "22001", QStringLiteral("value too long for type character varying(40)")),
+         QStringLiteral("输入的内容超过了允许的长度，请缩短后再保存。")},
+        {engine("QPSQL", "08006", english), QStringLiteral("无法连接数据库：") + english},
+        {engine("QPSQL", "23505", QStringLiteral("duplicate key value violates unique constraint")),
+         QStringLiteral("编号---重复！ 请重新输入！！！")},
+        {engine("QSQLITE", "787", QStringLiteral("FOREIGN KEY constraint failed"), StatementKind::Update),
+         QStringLiteral("发生了业务，编号不可以修改")},
+        {engine("QSQLITE", "787", QStringLiteral("FOREIGN KEY constraint failed"), StatementKind::Delete),
+         QStringLiteral("该数据已经发生了业务所以不能删除！！！")},
+        {engine("QPSQL", "42601", QStringLiteral("syntax error at or near \"x\"")),
+         QStringLiteral("数据库操作失败：syntax error at or near \"x\"")},
+        {DbError(pk::DbErrorKind::Concurrency, StatementKind::Update, QString()), QStringLiteral("数据已被其他用户修改，请刷新后再修改！")},
+        // A text this program wrote for its users is shown as written.
+        {DbError(pk::DbErrorKind::Other, StatementKind::Other, QStringLiteral("操作中的一步失败，全部修改已撤销。")),
+         QStringLiteral("操作中的一步失败，全部修改已撤销。")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(pk::userMessage(c.error), c.message) << c.error.nativeCode().toStdString();
+        EXPECT_EQ(pk::saveErrorMessage(c.error), c.message) << c.error.nativeCode().toStdString();
+    }
+
+    // Every kind says something, in Chinese, also when the engine said nothing.
+    for (const char *code : {"1", "8", "5", "13", "26", "275", "1299", "787", "14", "19"}) {
+        for (const QString &text : {QString(), english}) {
+            const DbError error = engine("QSQLITE", code, text);
+            const QString message = pk::userMessage(error);
+            EXPECT_FALSE(message.isEmpty()) << code;
+            EXPECT_NE(message, text) << code;
+            EXPECT_TRUE(message.front().script() == QChar::Script_Han) << code << ": " << message.toStdString();
+            EXPECT_FALSE(message.endsWith(u'：')) << code;
+        }
+    }
+
+    // The field a caller names goes into the message; SQLite's failed check is not claimed to be a length.
+    DbError tooLong = engine("QPSQL", "22001", QStringLiteral("value too long for type character varying(40)"));
+    tooLong.setField(QStringLiteral("客户简称"), 40);
+    EXPECT_EQ(pk::userMessage(tooLong), QStringLiteral("“客户简称”的内容超过了 40 个字符，请缩短后再保存。"));
+    DbError failedCheck = engine("QSQLITE", "275", QStringLiteral("CHECK constraint failed: length(\"C_Name\") <= 40"));
+    failedCheck.setField(QStringLiteral("客户简称"), 40);
+    EXPECT_EQ(pk::userMessage(failedCheck), QStringLiteral("“客户简称”的内容不符合要求（最多 40 个字符），请检查后再保存。"));
+    DbError missing = engine("QSQLITE", "1299", QStringLiteral("NOT NULL constraint failed: B_Client.C_Name"));
+    missing.setField(QStringLiteral("客户名称"));
+    EXPECT_EQ(pk::userMessage(missing), QStringLiteral("“客户名称”不能为空，请填写后再保存。"));
+
+    // A delete that ran into a reference in any statement means the row is in use.
+    const DbError referenced = engine("QPSQL", "23503", english, StatementKind::Other);
+    EXPECT_EQ(pk::deleteErrorMessage(referenced), QStringLiteral("该数据已经发生了业务所以不能删除！！！"));
+    EXPECT_NE(pk::saveErrorMessage(referenced), QStringLiteral("该数据已经发生了业务所以不能删除！！！"));
+
+    EXPECT_TRUE(engine("QPSQL", "55P03", english).isRetryable());
+    EXPECT_TRUE(DbError::connectionReopened(StatementKind::Select, pk::messages::Reconnected).isRetryable());
+    EXPECT_FALSE(engine("QPSQL", "08006", english).isRetryable());
+    EXPECT_FALSE(engine("QSQLITE", "8", english).isRetryable());
 }
 
 TEST(SqlDialect, EscapesLikeWildcardsAndChecksIdentifiers)

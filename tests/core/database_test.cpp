@@ -4,7 +4,10 @@
 #include "core/transaction.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -121,15 +124,65 @@ TEST(Database, EngineErrorsAreClassifiedByNativeCode)
 
     const DbError missing = errorOf([&] { db.execute(QStringLiteral("INSERT INTO B_Bank (B_ID) VALUES ('010')")); });
     EXPECT_EQ(missing.kind(), DbErrorKind::NotNull);
-    EXPECT_EQ(saveErrorMessage(missing), missing.text());
+    EXPECT_EQ(saveErrorMessage(missing), QStringLiteral("有必须填写的内容没有填写，请补充后再保存。"));
     EXPECT_FALSE(missing.text().isEmpty());
 
+    // PostgreSQL says a text is too long; SQLite only that a check failed, and the length
+    // checks are not told apart from the others.
     const DbError tooLong = errorOf([&] {
         db.execute(QStringLiteral("INSERT INTO B_Bank (B_ID, B_Name) VALUES (?, ?)"), {QStringLiteral("011"), QString(21, u'名')});
     });
-    EXPECT_EQ(tooLong.kind(), DbErrorKind::InvalidValue);
+    EXPECT_EQ(tooLong.kind(), db.engine() == Engine::PostgreSQL ? DbErrorKind::TextTooLong : DbErrorKind::InvalidValue);
+    EXPECT_FALSE(userMessage(tooLong).contains(tooLong.text()));
     EXPECT_TRUE(db.exists(QStringLiteral("SELECT 1 FROM B_Bank WHERE B_ID = ?"), {QStringLiteral("001")}));
     EXPECT_FALSE(db.exists(QStringLiteral("SELECT 1 FROM B_Bank WHERE B_ID IN ('009', '010', '011')")));
+
+    const DbError syntax = errorOf([&] { db.execute(QStringLiteral("INSERT INTO B_Bank VALUES ('012', 'x'")); });
+    EXPECT_EQ(syntax.kind(), DbErrorKind::Other);
+    EXPECT_EQ(userMessage(syntax), QStringLiteral("数据库操作失败：") + syntax.text());
+    EXPECT_FALSE(syntax.text().isEmpty());
+}
+
+TEST(Database, ReadOnlySessionsAreToldApart)
+{
+    test::ScratchDatabase scratch;
+    std::unique_ptr<Database> reader = scratch.connectAgain();
+    reader->exec(reader->engine() == Engine::PostgreSQL ? QStringLiteral("SET default_transaction_read_only = on")
+                                                        : QStringLiteral("PRAGMA query_only = ON"));
+    const DbError refused = errorOf([&] { reader->execute(QStringLiteral("UPDATE B_Bank SET B_Name = 'x'")); });
+    EXPECT_EQ(refused.kind(), DbErrorKind::ReadOnly) << refused.nativeCode().toStdString();
+    EXPECT_EQ(saveErrorMessage(refused), QStringLiteral("数据库是只读的，无法保存修改。请检查数据库文件的权限或联系管理员。"));
+    EXPECT_FALSE(refused.isRetryable());
+    EXPECT_EQ(reader->scalar(QStringLiteral("SELECT COUNT(*) FROM B_Bank")).toInt(), bankCount(scratch.db()));
+}
+
+TEST(Database, FullDiskIsToldApart)
+{
+    if (test::engineUnderTest() != Engine::SQLite)
+        GTEST_SKIP() << "a PostgreSQL server's disk cannot be filled from a test; 53100 is classified by the code table";
+    test::ScratchDatabase scratch;
+    Database &db = scratch.db();
+    db.exec(QStringLiteral("CREATE TABLE Filler (Data BLOB)"));
+    // The file may not grow: the engine answers exactly as for a full disk.
+    db.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(db.scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+    const DbError full = errorOf([&] { db.execute(QStringLiteral("INSERT INTO Filler (Data) VALUES (?)"), {QByteArray(1 << 20, 'x')}); });
+    EXPECT_EQ(full.kind(), DbErrorKind::DiskFull);
+    EXPECT_EQ(userMessage(full), QStringLiteral("磁盘空间已满，数据没有保存。请清理磁盘后再试。"));
+}
+
+TEST(Database, FileOfAnotherKindIsNotADatabase)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("noise.db")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray noise(8192, Qt::Uninitialized);
+    for (char &byte : noise)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    file.write(noise);
+    file.close();
+    const DbError refused = errorOf([&] { Database::open(QStringLiteral("sqlite:") + file.fileName()); });
+    EXPECT_EQ(refused.kind(), DbErrorKind::NotADatabase) << refused.nativeCode().toStdString();
+    EXPECT_EQ(userMessage(refused), QStringLiteral("数据库文件已损坏或不是本系统的数据库。"));
 }
 
 TEST(Database, MoneyAndTimestampsRoundTripExactly)

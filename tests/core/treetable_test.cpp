@@ -77,7 +77,8 @@ TEST(TreeTable, LevelMustAgreeWithCode)
             db.execute(QStringLiteral("INSERT INTO B_GoodsType (TypeID, Name, LevelNum) VALUES (?, '饮料', ?)"), {QString::fromLatin1(code), level});
             ADD_FAILURE() << "a row whose level disagrees with its code was written";
         } catch (const DbError &e) {
-            EXPECT_TRUE(e.kind() == DbErrorKind::InvalidValue || e.kind() == DbErrorKind::Other) << e.text().toStdString();
+            EXPECT_TRUE(e.kind() == DbErrorKind::InvalidValue || e.kind() == DbErrorKind::TextTooLong || e.kind() == DbErrorKind::Other)
+                << e.text().toStdString();
         }
     }
     EXPECT_THROW(TreeTable(db, QStringLiteral("B_Area; DROP TABLE B_Area"), QStringLiteral("AreaID")), DbError);
