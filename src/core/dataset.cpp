@@ -1,5 +1,6 @@
 #include "dataset.h"
 
+#include "codes.h"
 #include "database.h"
 #include "rowreader.h"
 #include "schema/schema.h"
@@ -978,6 +979,28 @@ bool Dataset::locate(QStringView fieldName, const QVariant &wanted, bool partial
             return setCurrentRow(row) || m_current == row;
     }
     return false;
+}
+
+QString Dataset::unusedCode(QStringView fieldName, const QString &proposed) const
+{
+    const int field = fieldIndex(fieldName);
+    if (field < 0 || proposed.isEmpty())
+        return proposed;
+    QSet<QString> taken;
+    for (int row = 0; row < rowCount(); ++row)
+        taken.insert(valueAt(row, field).toString());
+    // The number at the end of the code counts on; what comes before it stays.
+    qsizetype digits = 0;
+    while (digits < proposed.size() && proposed.at(proposed.size() - 1 - digits).isDigit())
+        ++digits;
+    if (digits == 0)
+        return proposed;
+    const QString prefix = proposed.left(proposed.size() - digits);
+    qint64 number = QStringView(proposed).right(digits).toLongLong();
+    QString code = proposed;
+    while (taken.contains(code))
+        code = prefix + zeroPad(int(digits), QString::number(++number));
+    return code;
 }
 
 size_t Dataset::memoryUsage() const

@@ -163,7 +163,7 @@ TFBaseEmployee::TFBaseEmployee(QWidget *parent)
 
     connect(&m_query, &Dataset::newRecord, this, [this] {
         if (m_query.hasField(u"E_ID"))
-            m_query.setValue(u"E_ID", host().getAutoID(QStringLiteral("B_Employee"), QStringLiteral("E_ID"), QString(), false, 3));
+            m_query.setValue(u"E_ID", m_query.unusedCode(u"E_ID", host().getAutoID(QStringLiteral("B_Employee"), QStringLiteral("E_ID"), QString(), false, 3)));
         // What the sex drop-down shows for a new employee is what is saved.
         m_query.setValue(u"E_Sex", QStringLiteral("男"));
     });

@@ -159,7 +159,7 @@ void TFBaseDEdit::QueryNewRecord()
         return;
     }
     if (!m_codeColumn.isEmpty() && m_query.hasField(m_codeColumn))
-        m_query.setValue(m_codeColumn, host().getAutoID(m_tableName, m_codeColumn, QString(), false, 3));
+        m_query.setValue(m_codeColumn, m_query.unusedCode(m_codeColumn, host().getAutoID(m_tableName, m_codeColumn, QString(), false, 3)));
 }
 
 void TFBaseDEdit::writeChanges()

@@ -161,7 +161,7 @@ TFBaseSalesPromotion::TFBaseSalesPromotion(QWidget *parent)
     layout->addWidget(voucherGroup, 1);
 
     connect(&m_batches, &Dataset::newRecord, this, [this] {
-        m_batches.setValue(u"BT_ID", host().getAutoID(QStringLiteral("P_BuyTicket"), QStringLiteral("BT_ID"), QString(), false, 3));
+        m_batches.setValue(u"BT_ID", m_batches.unusedCode(u"BT_ID", host().getAutoID(QStringLiteral("P_BuyTicket"), QStringLiteral("BT_ID"), QString(), false, 3)));
         m_batches.setValue(u"BT_Date", QDateTime(host().now().date(), QTime(0, 0)));
         m_batches.setValue(u"Is_ShenHe", 0);
     });

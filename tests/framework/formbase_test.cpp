@@ -6,6 +6,7 @@
 #include "framework/dbgrid.h"
 #include "framework/dbwidgets.h"
 #include "framework/gridexport.h"
+#include "framework/longcommand.h"
 #include "framework/tfbasecom.h"
 #include "host/viewtable.h"
 
@@ -16,7 +17,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QProgressDialog>
 #include <QTest>
+#include <QThread>
 #include <QToolBar>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -319,6 +322,25 @@ TEST_F(FormBaseTest, CommandsRunOnlyWithTheirRightAndAlwaysDoSomething)
     EXPECT_EQ(runs, 1);
     // A button wired to nothing would end the program when clicked: it cannot be made.
     EXPECT_THROW(commands.add({QStringLiteral("报表"), QString(), QString(), QStringLiteral("Report")}, {}), std::logic_error);
+}
+
+TEST_F(FormBaseTest, ALongCommandKeepsItsFormAndLeavesNoWindowBehind)
+{
+    form->show();
+    // The user closes the form while the work runs: the form stays until the work ends.
+    LongCommand::run(form.get(), QStringLiteral("请稍候"), 0, [this](LongCommand::Progress &) {
+        QMetaObject::invokeMethod(form.get(), [this] { form->close(); }, Qt::QueuedConnection);
+        QThread::msleep(300);
+    });
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->findChildren<QProgressDialog *>().isEmpty());
+    // A failure of the work comes back to the command, after the waiting window is gone.
+    EXPECT_THROW(LongCommand::run(form.get(), QStringLiteral("请稍候"), 10,
+                                  [](LongCommand::Progress &) { throw DbError(DbErrorKind::Other, StatementKind::Other, QStringLiteral("失败")); }),
+                 DbError);
+    EXPECT_TRUE(form->findChildren<QProgressDialog *>().isEmpty());
+    form->close();
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(FormBaseTest, FooterRowStaysVisibleUnderTheRows)
