@@ -1,6 +1,7 @@
 #include "printdialogs.h"
 
 #include "core/dataset.h"
+#include "core/document.h"
 #include "core/dberror.h"
 #include "core/datasetmodel.h"
 #include "core/report/reportdocument.h"
@@ -463,20 +464,25 @@ GridLayoutDialog::GridLayoutDialog(pk::HostServices &host, const QString &listNa
     } catch (const pk::DbError &e) {
         host.showMessage(pk::userMessage(e), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
     }
-    connect(save, &QPushButton::clicked, this, [=, &host] {
+    // True when nothing is left unsaved.
+    const auto saveRows = [=, &host] {
         try {
             if (rows->hasCachedUpdates()) {
                 rows->applyUpdates();
                 m_changed = true;
             }
+            return true;
         } catch (const pk::DbError &e) {
             host.showMessage(pk::saveErrorMessage(e), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
+            return false;
         }
-    });
+    };
+    connect(save, &QPushButton::clicked, this, saveRows);
     connect(close, &QPushButton::clicked, this, [=, &host] {
-        if (rows->hasCachedUpdates() && host.askYesNo(QStringLiteral("数据修改还没有保存，保存吗？"), QStringLiteral("提示"),
-                                                     pk::MessageIcon::Question, this))
-            save->click();
-        accept();
+        const pk::Document layout(*rows);
+        const auto ask = [&](const QString &question) { return host.askYesNo(question, QStringLiteral("提示"), pk::MessageIcon::Question, this); };
+        // A refused save keeps the dialog open with the changes.
+        if (layout.settle(ask, saveRows, [] {}) != pk::Document::Settled::SaveRefused)
+            accept();
     });
 }

@@ -15,7 +15,9 @@ void Document::addLines(Dataset &lines, const QString &linkField, const QString 
 
 bool Document::hasPendingChanges() const
 {
-    if (m_header.isOpen() && m_header.hasPendingChanges())
+    // Any row not written counts, not only the current one: a row added and left is not
+    // lost without a word when the form closes.
+    if (m_header.isOpen() && (m_header.hasPendingChanges() || m_header.hasCachedUpdates()))
         return true;
     return std::any_of(m_lines.begin(), m_lines.end(), [](const Lines &l) { return l.lines->isOpen() && l.lines->hasCachedUpdates(); });
 }

@@ -22,7 +22,8 @@ public:
     // Lines whose `linkField` holds the value of the header's `headerKeyField`.
     void addLines(Dataset &lines, const QString &linkField, const QString &headerKeyField);
 
-    // The header has pending changes (see Dataset::hasPendingChanges), or a line is not written yet.
+    // The header has pending changes (see Dataset::hasPendingChanges) or any row not written
+    // yet, or a line is not written yet.
     bool hasPendingChanges() const;
     // Writes the header, then the lines, each line taking the header's key (a new header's
     // identity is known by then), then runs `alsoInTransaction` (codes to mark used, stock
