@@ -102,13 +102,13 @@ void generate(Database &db, const DataSize &size)
         const int type = int(random() % leafTypes.size());
         const QString name = pick(Brands) + pick(Flavours) + pick(Products);
         const QVariant cost = price(50, 20000);
-        const Money sale = cost.value<Money>().multipliedBy(1.2 + double(random() % 30) / 100);
+        const Money sale = cost.value<Money>().multipliedBy(Money::fromUnits(12000 + qint64(random() % 30) * 100));
         const QString code = leafPrefixes.at(type) + QString::number(g + 1).rightJustified(9 - leafPrefixes.at(type).size(), u'0');
         db.run(insertGoods, {code, name, pinyinInitials(name), ean13(g + 1), pick(Units),
                              QStringLiteral("%1g").arg(50 * (1 + random() % 20)), leafTypes.at(type),
                              vendorIds.isEmpty() ? QVariant() : vendorIds.at(int(random() % vendorIds.size())), cost,
-                             QVariant::fromValue(sale), QVariant::fromValue(sale.multipliedBy(0.95)),
-                             QVariant::fromValue(sale.multipliedBy(0.9)), cost, QStringLiteral("正常"), QStringLiteral("购销")});
+                             QVariant::fromValue(sale), QVariant::fromValue(sale.multipliedBy(Money::fromUnits(9500))),
+                             QVariant::fromValue(sale.multipliedBy(Money::fromUnits(9000))), cost, QStringLiteral("正常"), QStringLiteral("购销")});
     }
 
     db.execute(QStringLiteral("INSERT INTO B_ClientType (TypeID, T_Name) VALUES ('001', '零售客户'), ('002', '批发客户')"));

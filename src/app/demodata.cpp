@@ -220,7 +220,7 @@ void fillDemoData(pk::Database &db)
                              qstrlen(g.barcodeBody) ? QVariant(withCheckDigit(QString::fromLatin1(g.barcodeBody))) : QVariant(),
                              QString::fromUtf8(g.unit), QString::fromUtf8(g.packing), type, QString::fromLatin1(g.vendor),
                              QString::fromUtf8(g.manufacturer), QVariant::fromValue(cost), QVariant::fromValue(price),
-                             QVariant::fromValue(price.multipliedBy(0.95).rounded(2)), QVariant::fromValue(price.multipliedBy(0.9).rounded(2)),
+                             QVariant::fromValue(price.multipliedBy(*pk::Money::parse(u"0.95")).rounded(2)), QVariant::fromValue(price.multipliedBy(*pk::Money::parse(u"0.9")).rounded(2)),
                              QVariant::fromValue(cost), fresh ? 1 : 0, 500, 10});
         for (int store = 1; store <= 3; ++store) {
             const QString storeId = pk::zeroPad(2, QString::number(store));

@@ -161,6 +161,13 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         if (kind == FieldKind::Decimal || kind == FieldKind::Double || kind == FieldKind::Integer)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        if (m_rowColor) {
+            const QColor color = m_rowColor(index.row());
+            if (color.isValid())
+                return color;
+        }
+        return QVariant();
     default:
         return QVariant();
     }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QColor>
+
+#include <functional>
+
 #include "dataset.h"
 
 #include <QAbstractTableModel>
@@ -39,6 +43,8 @@ public:
 
     // Without columns set, every field of the dataset is a column captioned by its name.
     void setColumns(const QList<GridColumn> &columns);
+    // The text colour of a row (in view order); an invalid colour keeps the grid's own.
+    void setRowColor(std::function<QColor(int row)> color) { m_rowColor = std::move(color); }
     const QList<GridColumn> &columns() const { return m_columns; }
     const GridColumn &column(int column) const { return m_columns.at(column); }
     int columnOfField(QStringView field) const;
@@ -57,6 +63,7 @@ public:
     QString footerText(int column) const;
 
 private:
+    std::function<QColor(int row)> m_rowColor;
     void rebuildFieldMap();
     void invalidateFooters();
 

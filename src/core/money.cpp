@@ -231,9 +231,12 @@ QString Money::toPlainString() const
     return text == u"-0" ? QStringLiteral("0") : text;
 }
 
-Money Money::multipliedBy(double factor) const
+Money Money::multipliedBy(Money factor) const
 {
-    return fromDouble(toDouble() * factor);
+    const __int128 product = __int128(m_units) * factor.m_units;
+    const __int128 magnitude = product < 0 ? -product : product;
+    const __int128 rounded = (magnitude + Scale / 2) / Scale;
+    return fromUnits(qint64(product < 0 ? -rounded : rounded));
 }
 
 } // namespace pk

@@ -45,8 +45,9 @@ public:
     Money &operator+=(Money other) { m_units += other.m_units; return *this; }
     Money &operator-=(Money other) { m_units -= other.m_units; return *this; }
     Money operator*(qint64 factor) const { return fromUnits(m_units * factor); }
-    // Multiplies by a rate (a quantity, a percentage) and rounds to four decimals.
-    Money multipliedBy(double factor) const;
+    // Multiplies by a rate or a quantity (itself exact to four places) and rounds half away
+    // from zero to four decimals, exactly.
+    Money multipliedBy(Money factor) const;
 
     friend constexpr bool operator==(Money a, Money b) = default;
     friend constexpr auto operator<=>(Money a, Money b) = default;

@@ -23,6 +23,7 @@
 #include "dictionaries/Ubasetreestandy.h"
 #include "dictionaries/Ubasetreeviptype.h"
 #include "employees/Ubaseemployee.h"
+#include "goods/Ubaseinfgoods.h"
 #include "goods/Ubaseunit.h"
 #include "partners/Ubaseinfclient.h"
 #include "partners/Ubaseinfvender.h"
@@ -101,6 +102,14 @@ const FormTable &modalForms()
         form<TFBaseTreeFateItem>("TFBaseTreeFateItem", "费用项目类别", Framework),
         form<TFBaseTreeGoodsType>("TFBaseTreeGoodsType", "货品类型", Framework),
         form<TFBaseUnit>("TFBaseUnit", "数据字典编辑", Partners),
+        // arg 2 opens for a new item; any other arg is the Aut_ID of the item to open.
+        form<TFBaseInfGoods>("TFBaseInfGoods", "货品资料", Partners,
+                             [](TFBase *f, int arg, const QString &) {
+                                 auto *goods = static_cast<TFBaseInfGoods *>(f);
+                                 goods->setOpenMode(arg == TFBaseInf::New ? TFBaseInf::New : TFBaseInf::Edit);
+                                 goods->setRecordKey(arg);
+                                 goods->OpenData();
+                             }),
     };
     return table;
 }

@@ -24,7 +24,9 @@ TFBaseInf::TFBaseInf(QWidget *parent)
     auto *menuBar = new QMenuBar(this);
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
+    m_toolBar = toolBar;
+    m_menu = menuBar->addMenu(QStringLiteral("操作(&O)"));
+    CommandBar commands(this, toolBar, m_menu);
     commands.add({QStringLiteral("新增(&F2)"), QStringLiteral("内容新增"), QStringLiteral("新增                     F2"), QStringLiteral("Add"),
                   pk::right::Add, Qt::Key_F2, QStyle::SP_FileIcon},
                  [this] { pm_AddClick(); });
@@ -89,6 +91,11 @@ TFBaseInf::TFBaseInf(QWidget *parent)
     connect(&m_query, &pk::Dataset::newRecord, this, [this] { QueryNewRecord(); });
     connect(&m_query, &pk::Dataset::currentChanged, this, &TFBaseInf::updateMoveButtons);
     connect(&m_query, &pk::Dataset::viewReset, this, &TFBaseInf::updateMoveButtons);
+}
+
+void TFBaseInf::addCommand(const CommandSpec &spec, std::function<void()> handler)
+{
+    CommandBar(this, m_toolBar, m_menu).add(spec, std::move(handler));
 }
 
 void TFBaseInf::setRecord(const QString &table, const QString &keyColumn, const QString &title)
@@ -164,19 +171,25 @@ bool TFBaseInf::pm_SaveClick()
     pk::HostServices &host = pk::host();
     if (CheckRequired())
         return false;
-    if (!m_query.isOpen() || !m_query.hasPendingChanges())
+    if (!m_query.isOpen() || !m_document.hasPendingChanges())
         return true;
     try {
         if (!retrying([this] { writeChanges(); }))
             return false;
     } catch (const pk::DbError &e) {
-        showSaveError(this, e);
+        const bool changedByOthers = e.kind() == pk::DbErrorKind::Concurrency;
+        showFieldError(this, saveRefusal(e), nullptr, changedByOthers ? QStringLiteral("提示") : QStringLiteral("错误"));
         return false;
     }
     host.showMessage(QStringLiteral("保存数据成功"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
     host.WriteLog(formClass(), 3);
     m_saved = true;
     return true;
+}
+
+QString TFBaseInf::saveRefusal(const pk::DbError &error) const
+{
+    return pk::saveErrorMessage(error);
 }
 
 void TFBaseInf::pm_CancelClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commandbar.h"
 #include "fieldpanel.h"
 #include "tfbasecom.h"
 
@@ -8,7 +9,9 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QStatusBar;
+class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 
@@ -60,6 +63,8 @@ protected:
     void setAskOnClose(bool ask) { m_askOnClose = ask; }
     // Where the concrete editor places its fields.
     QVBoxLayout *body() const { return m_body; }
+    // A command of the concrete editor, after the frame's (with its right, as the frame's).
+    void addCommand(const CommandSpec &spec, std::function<void()> handler);
     FieldPanel *addPanel(QWidget *parent = nullptr);
 
     virtual void QueryNewRecord();
@@ -69,6 +74,8 @@ protected:
     // Writes the record (and what the concrete editor writes with it) in one transaction;
     // a new record's code is marked used in the same transaction.
     virtual void writeChanges();
+    // What the user is told when the database refused the save.
+    virtual QString saveRefusal(const pk::DbError &error) const;
 
     void showEvent(QShowEvent *event) override;
     bool closingSteps() override;
@@ -90,6 +97,8 @@ private:
     bool m_saved = false;
     bool m_askOnClose = false;
     QLabel *m_title = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QMenu *m_menu = nullptr;
     QVBoxLayout *m_body = nullptr;
     QStatusBar *m_status = nullptr;
     QToolButton *m_previous = nullptr;

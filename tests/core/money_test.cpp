@@ -35,7 +35,7 @@ TEST(Money, SumsStayExactWhereDoublesDrift)
     EXPECT_EQ(Money::fromDouble(-2.5).rounded(0).toString(0), QStringLiteral("-3"));
     EXPECT_EQ(Money::fromDouble(1234.5).toPlainString(), QStringLiteral("1234.5"));
     EXPECT_EQ(Money::fromUnits(-1).toPlainString(), QStringLiteral("-0.0001"));
-    EXPECT_EQ(Money::fromUnits(50000).multipliedBy(1.25).toPlainString(), QStringLiteral("6.25"));
+    EXPECT_EQ(Money::fromUnits(50000).multipliedBy(*Money::parse(u"1.25")).toPlainString(), QStringLiteral("6.25"));
 }
 
 TEST(Money, ReadsWhatDriversHandBackAndConvertsForGenericCode)
@@ -73,4 +73,21 @@ TEST(NumberFormat, MasksOfTheScreensAndReports)
     for (const Case &c : cases)
         EXPECT_EQ(pk::formatNumber(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.expected)) << c.mask << " " << c.value;
     EXPECT_EQ(pk::formatNumber(QStringLiteral("#0.00"), Money::fromUnits(22850)), QStringLiteral("2.29"));
+}
+
+TEST(Money, ProductsAreExactAndRoundHalfAwayFromZero)
+{
+    struct Case
+    {
+        const char *amount;
+        const char *factor;
+        const char *product;
+    };
+    // In binary reals 2.675 * 1 is 2.67499999...; 0.285 * 10 and 1.005 * 1.5 drift the same way.
+    const Case cases[] = {{"2.675", "1", "2.675"},  {"1.005", "1.5", "1.5075"}, {"3.3333", "0.5", "1.6667"},
+                          {"-3.3333", "0.5", "-1.6667"}, {"12.5", "1.25", "15.625"}, {"99999999.9999", "100", "9999999999.99"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(Money::parse(QLatin1StringView(c.amount))->multipliedBy(*Money::parse(QLatin1StringView(c.factor))),
+                  *Money::parse(QLatin1StringView(c.product)))
+            << c.amount << " x " << c.factor;
 }

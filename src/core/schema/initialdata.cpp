@@ -140,11 +140,30 @@ void seedListLayouts(Database &db)
     seedForeignShow(db, QStringLiteral("B_Employee"), QStringLiteral("E_ID"), QStringLiteral("E_Name"));
 }
 
+// The goods record's grid of extra barcodes and packing units.
+void seedVersion2(Database &db)
+{
+    seedListLayout(db, QStringLiteral("B_GoodsCodeBar"),
+                   {{"G_BarCode", "条码", 110, true},
+                    {"G_Unit", "单位", 50, true},
+                    {"G_UnitRate", "规格", 70, true},
+                    {"Rate", "数量比率", 65, true},
+                    {"G_Price", "成本价", 70, true, true},
+                    {"G_SalePrice", "零售价", 70, true, true},
+                    {"G_TradePrice", "批发价", 70, true, true},
+                    {"V_Price", "会员价", 70, true, true},
+                    {"G_Price1", "一级价", 70, true, true},
+                    {"G_Price2", "二级价", 70, true, true},
+                    {"G_Price3", "三级价", 70, true, true},
+                    {"G_Price4", "四级价", 70, true, true}});
+}
+
 } // namespace
 
 void declareInitialData(Schema &schema)
 {
     schema.addStep(1, seedVersion1);
+    schema.addStep(2, seedVersion2);
 }
 
 } // namespace pk::schema

@@ -169,6 +169,33 @@ void declareGoodsTables(Schema &schema)
         .text(QStringLiteral("C_G_ID"), 20).required().references(QStringLiteral("B_Goods"), QStringLiteral("G_ID"))
         .decimal(QStringLiteral("C_Num")).defaultsTo(1)
         .text(QStringLiteral("Remark"), 50);
+
+    // Purchase documents, written by the documents module; this module reads their prices
+    // per vendor, and their lines keep a used goods code from changing or going.
+    schema.define(QStringLiteral("D_StockIn"), 2)
+        .identity()
+        .code(QStringLiteral("I_ID"), 20)
+        .dateTime(QStringLiteral("I_Date"))
+        .text(QStringLiteral("V_ID"), 20).references(QStringLiteral("B_Vendor"), QStringLiteral("V_ID"))
+        .text(QStringLiteral("StoreID"), 10).references(QStringLiteral("B_Store"), QStringLiteral("StoreID"))
+        .text(QStringLiteral("Remark"), 100)
+        .index({QStringLiteral("I_Date")});
+    auto purchaseLines = schema.define(QStringLiteral("D_StockInDetail"), 2);
+    purchaseLines.identity()
+        .text(QStringLiteral("I_ID"), 20).required()
+        .references(QStringLiteral("D_StockIn"), QStringLiteral("I_ID"), RefAction::Cascade)
+        .text(QStringLiteral("G_ID"), 20).required().references(QStringLiteral("B_Goods"), QStringLiteral("G_ID"))
+        .integer(QStringLiteral("C_ID"))
+        .money(QStringLiteral("I_Price"))
+        .decimal(QStringLiteral("I_Amount"))
+        .money(QStringLiteral("Total"))
+        .dateTime(QStringLiteral("CreateDate"))
+        .bit(QStringLiteral("isPresent"))
+        .text(QStringLiteral("Remark"), 100);
+    for (int i = 1; i <= 5; ++i)
+        purchaseLines.text(QStringLiteral("UserMem%1").arg(i), 50);
+    for (int i = 1; i <= 5; ++i)
+        purchaseLines.decimal(QStringLiteral("cal%1").arg(i));
 }
 
 } // namespace pk::schema

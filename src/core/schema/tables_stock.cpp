@@ -65,6 +65,34 @@ void declareStockTables(Schema &schema)
             .text(QStringLiteral("FateID"), 20).references(QStringLiteral("B_FateItem"), QStringLiteral("FateID"))
             .money(QStringLiteral("F_Money"))
             .text(QStringLiteral("Remark"), 100);
+
+    // The stock document ledger, written by the documents module: inbound batches and what
+    // has been used of them. Its rows keep a used goods code from changing or going.
+    schema.define(QStringLiteral("S_BillFlow"), 2)
+        .identity()
+        .text(QStringLiteral("BillNo"), 20)
+        .dateTime(QStringLiteral("BillDate"))
+        .text(QStringLiteral("G_ID"), 20).required().references(QStringLiteral("B_Goods"), QStringLiteral("G_ID"))
+        .integer(QStringLiteral("C_ID"))
+        .integer(QStringLiteral("IOType"))
+        .decimal(QStringLiteral("Amount"))
+        .decimal(QStringLiteral("OAmount"))
+        .dateTime(QStringLiteral("CreateDate"))
+        .index({QStringLiteral("G_ID"), QStringLiteral("BillDate")});
+
+    // The scale settings the whole application shares: the code prefix and length of fresh
+    // goods numbered for the scales, and where the code and the amount stand in a weighing
+    // barcode.
+    schema.define(QStringLiteral("B_DZCSet"), 2)
+        .identity()
+        .text(QStringLiteral("DZC"), 20)
+        .text(QStringLiteral("DZCCode"), 20)
+        .text(QStringLiteral("Prex"), 4)
+        .integer(QStringLiteral("iLen"))
+        .integer(QStringLiteral("GBegin"))
+        .integer(QStringLiteral("GEnd"))
+        .integer(QStringLiteral("JSBegin"))
+        .integer(QStringLiteral("JSEnd"));
 }
 
 } // namespace pk::schema

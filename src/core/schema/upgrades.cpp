@@ -37,6 +37,14 @@ void exactDecimals(Database &db)
     }
 }
 
+// The scale settings start as the common layout: positions 1-7 the goods code ("2" and a
+// running number), 8-12 the amount.
+void seedScaleSettings(Database &db)
+{
+    db.execute(QStringLiteral("INSERT INTO B_DZCSet (DZC, DZCCode, Prex, iLen, GBegin, GEnd, JSBegin, JSEnd) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {QStringLiteral("顶尖"), QStringLiteral("金额称重码"), QStringLiteral("2"), 7, 1, 7, 8, 12});
+}
+
 } // namespace
 
 void declareUpgrades(Schema &schema)
@@ -45,6 +53,7 @@ void declareUpgrades(Schema &schema)
     schema.addConversion(2, exactDecimals);
     // Initials were missing for many characters (second-level GB2312 ones among them).
     schema.addConversion(2, [](Database &db) { rebuildStoredInitials(db); });
+    schema.addStep(2, seedScaleSettings);
 }
 
 } // namespace pk::schema

@@ -1,0 +1,215 @@
+#include "goodsbook.h"
+
+#include "services/codes/autoid.h"
+#include "services/stock/stockrows.h"
+
+#include "core/codes.h"
+#include "core/database.h"
+#include "core/dataset.h"
+#include "core/transaction.h"
+
+#include <QSqlQuery>
+
+namespace pk {
+
+const QString GoodsBook::ComponentsRefused = QStringLiteral("保存组装货品组装信息出错！");
+
+namespace {
+
+// The columns the base-unit barcode row takes from its goods item.
+const QStringList BaseUnitColumns{
+    QStringLiteral("G_BarCode"),   QStringLiteral("G_Unit"),     QStringLiteral("G_UnitRate"),      QStringLiteral("G_Price"),
+    QStringLiteral("G_ReferPrice"), QStringLiteral("G_SalePrice"), QStringLiteral("G_ReferMaxPrice"), QStringLiteral("G_LastSalePrice"),
+    QStringLiteral("G_LastPrice"),  QStringLiteral("G_TradePrice"), QStringLiteral("G_Price1"),       QStringLiteral("G_Price2"),
+    QStringLiteral("G_Price3"),     QStringLiteral("G_Price4"),    QStringLiteral("V_Price"),         QStringLiteral("SpecialPrice"),
+    QStringLiteral("Is_SpecialPrice"),
+};
+
+} // namespace
+
+QString GoodsBook::codePrefix(const QString &typeId, int goodsCodeOption) const
+{
+    if (goodsCodeOption == 1)
+        return QStringLiteral("00");
+    return m_db.scalar(QStringLiteral("SELECT tNo FROM B_GoodsType WHERE TypeID = ?"), {typeId}).toString();
+}
+
+void GoodsBook::save(Dataset &goods, Dataset &barcodes, Dataset *components, const SaveOptions &options)
+{
+    if (goods.isEditing())
+        goods.post();
+    const bool isNew = goods.value(u"Aut_ID").isNull();
+    const QString code = goods.value(u"G_ID").toString();
+    const QString prefix = isNew ? codePrefix(goods.value(u"TypeID").toString(), options.goodsCodeOption) : QString();
+    if (isNew && options.markOwnGoods)
+        goods.setValue(u"isSelf", 1);
+    if (goods.isEditing())
+        goods.post();
+
+    Transaction transaction(m_db);
+    goods.applyUpdates();
+    if (isNew) {
+        StockRows(m_db).seedGoods(code, Money::fromVariant(goods.value(u"G_Price")).value_or(Money()));
+        if (!prefix.isEmpty())
+            AutoIdService(m_db).markUsed(QStringLiteral("B_Goods"), QStringLiteral("G_ID"), code + u'@' + prefix);
+    }
+    keepBaseUnitRow(goods);
+    // The lines belong to the item through its code, which a new item has just been given.
+    const int barcodeLink = barcodes.fieldIndex(u"G_ID");
+    for (int row = 0; barcodes.isOpen() && row < barcodes.rowCount(); ++row)
+        barcodes.setValueAt(row, barcodeLink, code);
+    if (barcodes.isOpen())
+        barcodes.applyUpdates();
+    if (components && components->isOpen() && goods.value(u"isCombine").toInt() != 0) {
+        const int componentLink = components->fieldIndex(u"G_ID");
+        for (int row = 0; row < components->rowCount(); ++row)
+            components->setValueAt(row, componentLink, code);
+        try {
+            components->applyUpdates();
+        } catch (const DbError &e) {
+            throw DbError(e.kind() == DbErrorKind::ForeignKey ? DbErrorKind::Other : e.kind(), e.statement(), ComponentsRefused, e.nativeCode());
+        }
+    }
+    transaction.commit();
+}
+
+void GoodsBook::keepBaseUnitRow(const Dataset &goods)
+{
+    QStringList assignments;
+    QVariantList values;
+    for (const QString &column : BaseUnitColumns) {
+        assignments << m_db.quote(column) + QStringLiteral(" = ?");
+        values << goods.value(column);
+    }
+    const QString code = goods.value(u"G_ID").toString();
+    const QVariant one = QVariant::fromValue(Money::fromUnits(Money::Scale));
+    if (m_db.execute(QStringLiteral("UPDATE B_GoodsCodeBar SET %1, Rate = ? WHERE G_ID = ? AND isBase = 1").arg(assignments.join(u", ")),
+                     QVariantList(values) << one << code)
+        > 0)
+        return;
+    QStringList columns;
+    for (const QString &column : BaseUnitColumns)
+        columns << m_db.quote(column);
+    m_db.execute(QStringLiteral("INSERT INTO B_GoodsCodeBar (G_ID, isBase, Rate, %1) VALUES (?, 1, ?, %2)")
+                     .arg(columns.join(u", "), QStringList(BaseUnitColumns.size(), QStringLiteral("?")).join(u", ")),
+                 QVariantList{code, one} << values);
+}
+
+bool GoodsBook::sameItemExists(const QString &name, const QString &specification, const QString &unit) const
+{
+    return m_db.exists(QStringLiteral("SELECT Aut_ID FROM B_Goods WHERE G_Name = ? AND COALESCE(G_UnitRate, '') = ? AND G_Unit = ?"),
+                       {name, specification, unit});
+}
+
+bool GoodsBook::barcodeTaken(const QString &barcode) const
+{
+    return m_db.exists(QStringLiteral("SELECT Aut_ID FROM B_Goods WHERE G_BarCode = ?"), {barcode});
+}
+
+Money GoodsBook::stockOf(const QString &goodsId) const
+{
+    return Money::fromVariant(m_db.scalar(QStringLiteral("SELECT SUM(S_Sum) FROM S_StoreGoodsSum WHERE G_ID = ?"), {goodsId})).value_or(Money());
+}
+
+bool GoodsBook::monthEndClosed() const
+{
+    return m_db.exists(QStringLiteral("SELECT Aut_ID FROM S_EndMonthCurse"));
+}
+
+QString GoodsBook::nextBarcode(bool fresh)
+{
+    Transaction transaction(m_db);
+    const QString counter = fresh ? QStringLiteral("D_SXM") : QStringLiteral("AutoCodeBar");
+    QSqlQuery row = m_db.exec(QStringLiteral("SELECT lastID, Prex, iLen FROM Dit_BillID WHERE TableName = ?") + m_db.dialect().lockRowsSuffix(),
+                              {counter});
+    if (!row.next())
+        return QString();
+    qint64 number = row.value(0).toLongLong();
+    QString prefix = row.value(1).toString();
+    int length = row.value(2).toInt();
+    row.finish();
+    if (fresh) {
+        // Fresh goods are numbered for the scales, with the scales' prefix and length.
+        QSqlQuery settings = m_db.exec(QStringLiteral("SELECT Prex, iLen FROM B_DZCSet ORDER BY Aut_ID"));
+        if (!settings.next())
+            return QString();
+        prefix = settings.value(0).toString();
+        length = settings.value(1).toInt();
+        ++number;
+    }
+    auto codeOf = [&](qint64 n) -> QString {
+        if (!fresh && length == 13) {
+            const QString body = prefix + zeroPad(12 - int(prefix.size()), QString::number(n));
+            const std::optional<int> check = ean13CheckDigit(body);
+            return check ? body + QString::number(*check) : body;
+        }
+        return prefix + zeroPad(length - int(prefix.size()), QString::number(n));
+    };
+    QString code = codeOf(number);
+    while (barcodeTaken(code))
+        code = codeOf(++number);
+    m_db.execute(QStringLiteral("UPDATE Dit_BillID SET lastID = ? WHERE TableName = ?"), {number, counter});
+    transaction.commit();
+    return code;
+}
+
+void GoodsBook::openBarcodes(Dataset &barcodes, const QString &goodsId) const
+{
+    barcodes.open(QStringLiteral("SELECT * FROM B_GoodsCodeBar WHERE COALESCE(isBase, 0) <> 1 AND G_ID = ? ORDER BY C_ID"), {goodsId});
+}
+
+void GoodsBook::openComponents(Dataset &components, const QString &goodsId) const
+{
+    components.open(QStringLiteral("SELECT B.Aut_ID, B.G_ID, B.C_G_ID, G.G_Name, G.G_Unit, G.G_UnitRate, G.G_Price, B.C_Num, B.Remark "
+                                   "FROM B_GoodsCombine B INNER JOIN B_Goods G ON B.C_G_ID = G.G_ID WHERE B.G_ID = ? ORDER BY B.Aut_ID"),
+                    {goodsId});
+}
+
+void GoodsBook::openStock(Dataset &stock, const QString &goodsId) const
+{
+    stock.open(QStringLiteral("SELECT SS.G_ID, S.S_Name, S.S_Addr, SS.S_Sum FROM S_StoreGoodsSum SS "
+                              "LEFT OUTER JOIN B_Store S ON SS.StoreID = S.StoreID WHERE SS.G_ID = ? ORDER BY SS.StoreID"),
+               {goodsId});
+}
+
+void GoodsBook::openOpeningStock(Dataset &openingStock, const QString &goodsId) const
+{
+    openingStock.open(QStringLiteral("SELECT S.Aut_ID, S.StoreID, BS.S_Name, S.G_ID, G.G_Name, G.G_Unit, G.G_UnitRate, S.Init_Sum, S.RowVer "
+                                     "FROM S_InitStoreGoodsSum S INNER JOIN B_Store BS ON S.StoreID = BS.StoreID "
+                                     "INNER JOIN B_Goods G ON S.G_ID = G.G_ID WHERE S.G_ID = ? ORDER BY S.StoreID"),
+                      {goodsId});
+}
+
+bool GoodsBook::readComponent(const QString &goodsId, QString &name, QString &unit, QString &specification, QVariant &cost) const
+{
+    QSqlQuery row = m_db.exec(QStringLiteral("SELECT G_Name, G_Unit, G_UnitRate, G_Price FROM B_Goods WHERE G_ID = ?"), {goodsId});
+    if (!row.next())
+        return false;
+    name = row.value(0).toString();
+    unit = row.value(1).toString();
+    specification = row.value(2).toString();
+    cost = QVariant::fromValue(Money::fromVariant(row.value(3)).value_or(Money()));
+    return true;
+}
+
+void GoodsBook::openVendorPrices(Dataset &prices, const QString &goodsId) const
+{
+    // Each vendor's purchase prices of the item, from the purchase documents.
+    prices.open(QStringLiteral("SELECT M.V_ID, V.V_Name, M.I_Date, D.I_Price FROM D_StockInDetail D "
+                               "INNER JOIN D_StockIn M ON M.I_ID = D.I_ID "
+                               "LEFT OUTER JOIN B_Vendor V ON V.V_ID = M.V_ID "
+                               "WHERE D.G_ID = ? ORDER BY M.I_Date DESC, M.V_ID"),
+                {goodsId});
+}
+
+bool GoodsBook::saveOpeningStock(Dataset &openingStock)
+{
+    Transaction transaction(m_db);
+    if (monthEndClosed())
+        return false;
+    openingStock.applyUpdates();
+    transaction.commit();
+    return true;
+}
+
+} // namespace pk
