@@ -987,8 +987,10 @@ QString Dataset::unusedCode(QStringView fieldName, const QString &proposed) cons
     if (field < 0 || proposed.isEmpty())
         return proposed;
     QSet<QString> taken;
-    for (int row = 0; row < rowCount(); ++row)
-        taken.insert(valueAt(row, field).toString());
+    for (int row = 0; row < rowCount(); ++row) {
+        if (row != m_current)
+            taken.insert(valueAt(row, field).toString());
+    }
     // The number at the end of the code counts on; what comes before it stays.
     qsizetype digits = 0;
     while (digits < proposed.size() && proposed.at(proposed.size() - 1 - digits).isDigit())

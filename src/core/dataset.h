@@ -145,8 +145,8 @@ public:
     // current; text compares without regard to case. False when none does.
     bool locate(QStringView field, const QVariant &value, bool partial = false);
 
-    // `proposed`, or when a row of the cache (one added and not saved yet, say) already
-    // holds it in `field`, the next number after it that none holds ("002" -> "003").
+    // `proposed`, or when another row of the cache (one added and not saved yet, say)
+    // already holds it in `field`, the next number after it that none holds ("002" -> "003").
     QString unusedCode(QStringView field, const QString &proposed) const;
 
     // Bytes held by the cached rows.

@@ -95,7 +95,12 @@ TFBaseInf::TFBaseInf(QWidget *parent)
 
 void TFBaseInf::addCommand(const CommandSpec &spec, std::function<void()> handler)
 {
-    CommandBar(this, m_toolBar, m_menu).add(spec, std::move(handler));
+    const CommandBar::Command command = CommandBar(this, m_toolBar, m_menu).add(spec, std::move(handler));
+    // With the record commands, before the moves and the print menu.
+    if (QAction *previous = findChild<QAction *>(QStringLiteral("sbt_Pro")); command.tool && previous)
+        m_toolBar->insertAction(previous, command.tool);
+    if (QAction *quit = findChild<QAction *>(QStringLiteral("pm_Quit")); command.item && quit)
+        m_menu->insertAction(quit, command.item);
 }
 
 void TFBaseInf::setRecord(const QString &table, const QString &keyColumn, const QString &title)

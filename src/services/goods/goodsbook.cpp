@@ -97,8 +97,9 @@ void GoodsBook::keepBaseUnitRow(const Dataset &goods)
 
 bool GoodsBook::sameItemExists(const QString &name, const QString &specification, const QString &unit) const
 {
+    // A missing specification is the empty one (bound as text, not as NULL).
     return m_db.exists(QStringLiteral("SELECT Aut_ID FROM B_Goods WHERE G_Name = ? AND COALESCE(G_UnitRate, '') = ? AND G_Unit = ?"),
-                       {name, specification, unit});
+                       {name, specification.isNull() ? QStringLiteral("") : specification, unit});
 }
 
 bool GoodsBook::barcodeTaken(const QString &barcode) const
