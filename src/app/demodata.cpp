@@ -1,5 +1,7 @@
 #include "demodata.h"
 
+#include "services/goods/goodsbook.h"
+
 #include "core/codes.h"
 #include "core/database.h"
 #include "core/money.h"
@@ -230,6 +232,8 @@ void fillDemoData(pk::Database &db)
         }
         ++index;
     }
+
+    pk::GoodsBook(db).addMissingBaseUnitRows();
 
     // A voucher batch for the spring promotion, approved, with its twenty vouchers.
     db.execute(QStringLiteral("INSERT INTO P_BuyTicket (BT_ID, BT_Date, Total, PerMoney, Amount, BeginDate, EndDate, Remark, Is_ShenHe) "

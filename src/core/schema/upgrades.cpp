@@ -2,6 +2,7 @@
 
 #include "migrator.h"
 
+#include "../baseunitrows.h"
 #include "../database.h"
 #include "../storedinitials.h"
 
@@ -54,6 +55,8 @@ void declareUpgrades(Schema &schema)
     // Initials were missing for many characters (second-level GB2312 ones among them).
     schema.addConversion(2, [](Database &db) { rebuildStoredInitials(db); });
     schema.addStep(2, seedScaleSettings);
+    // Goods of the first version had no base-unit barcode row.
+    schema.addConversion(2, baseunitrows::addMissing);
 }
 
 } // namespace pk::schema

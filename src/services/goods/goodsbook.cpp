@@ -3,6 +3,7 @@
 #include "services/codes/autoid.h"
 #include "services/stock/stockrows.h"
 
+#include "core/baseunitrows.h"
 #include "core/codes.h"
 #include "core/database.h"
 #include "core/dataset.h"
@@ -13,19 +14,6 @@
 namespace pk {
 
 const QString GoodsBook::ComponentsRefused = QStringLiteral("保存组装货品组装信息出错！");
-
-namespace {
-
-// The columns the base-unit barcode row takes from its goods item.
-const QStringList BaseUnitColumns{
-    QStringLiteral("G_BarCode"),   QStringLiteral("G_Unit"),     QStringLiteral("G_UnitRate"),      QStringLiteral("G_Price"),
-    QStringLiteral("G_ReferPrice"), QStringLiteral("G_SalePrice"), QStringLiteral("G_ReferMaxPrice"), QStringLiteral("G_LastSalePrice"),
-    QStringLiteral("G_LastPrice"),  QStringLiteral("G_TradePrice"), QStringLiteral("G_Price1"),       QStringLiteral("G_Price2"),
-    QStringLiteral("G_Price3"),     QStringLiteral("G_Price4"),    QStringLiteral("V_Price"),         QStringLiteral("SpecialPrice"),
-    QStringLiteral("Is_SpecialPrice"),
-};
-
-} // namespace
 
 QString GoodsBook::codePrefix(const QString &typeId, int goodsCodeOption) const
 {
@@ -77,7 +65,7 @@ void GoodsBook::keepBaseUnitRow(const Dataset &goods)
 {
     QStringList assignments;
     QVariantList values;
-    for (const QString &column : BaseUnitColumns) {
+    for (const QString &column : baseunitrows::copiedColumns()) {
         assignments << m_db.quote(column) + QStringLiteral(" = ?");
         values << goods.value(column);
     }
@@ -88,11 +76,16 @@ void GoodsBook::keepBaseUnitRow(const Dataset &goods)
         > 0)
         return;
     QStringList columns;
-    for (const QString &column : BaseUnitColumns)
+    for (const QString &column : baseunitrows::copiedColumns())
         columns << m_db.quote(column);
     m_db.execute(QStringLiteral("INSERT INTO B_GoodsCodeBar (G_ID, isBase, Rate, %1) VALUES (?, 1, ?, %2)")
-                     .arg(columns.join(u", "), QStringList(BaseUnitColumns.size(), QStringLiteral("?")).join(u", ")),
+                     .arg(columns.join(u", "), QStringList(baseunitrows::copiedColumns().size(), QStringLiteral("?")).join(u", ")),
                  QVariantList{code, one} << values);
+}
+
+void GoodsBook::addMissingBaseUnitRows()
+{
+    baseunitrows::addMissing(m_db);
 }
 
 bool GoodsBook::sameItemExists(const QString &name, const QString &specification, const QString &unit) const

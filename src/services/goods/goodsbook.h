@@ -31,6 +31,10 @@ public:
     // components says so ("保存组装货品组装信息出错！").
     void save(Dataset &goods, Dataset &barcodes, Dataset *components, const SaveOptions &options);
 
+    // Gives every goods item without one its base-unit barcode row, from the item (goods
+    // written by other means than save: imports, demo and test data, older databases).
+    void addMissingBaseUnitRows();
+
     // The goods type's number that begins its goods codes ("00" with goods-code option 1).
     QString codePrefix(const QString &typeId, int goodsCodeOption) const;
     // Another item with this name, specification and unit.
