@@ -1,5 +1,6 @@
 #include "benchdata.h"
 
+#include "core/baseunitrows.h"
 #include "core/codes.h"
 #include "core/money.h"
 #include "core/pinyin.h"
@@ -130,6 +131,7 @@ void generate(Database &db, const DataSize &size)
                               "SELECT S.StoreID, G.G_ID, 0, G.G_Price FROM B_Store S CROSS JOIN B_Goods G"));
     db.execute(QStringLiteral("INSERT INTO S_InitStoreGoodsSum (StoreID, G_ID, Init_Sum, Price) "
                               "SELECT S.StoreID, G.G_ID, 0, G.G_Price FROM B_Store S CROSS JOIN B_Goods G"));
+    baseunitrows::addMissing(db);
     db.execute(QStringLiteral("INSERT INTO Dit_Option (OptionName, OptionValue) VALUES ('BenchData', ?)"), {marker(size)});
     transaction.commit();
 }

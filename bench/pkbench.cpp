@@ -14,6 +14,7 @@
 #include "framework/findbar.h"
 #include "partners/Ubaselistclient.h"
 #include "services/dictionaries/storebook.h"
+#include "services/goods/goodsbook.h"
 #include "services/stock/stockrows.h"
 #include "host/hostservices.h"
 #include "support/testhost.h"
@@ -224,6 +225,80 @@ void newStoreSave(benchmark::State &state)
     }
 }
 
+// ---- a new goods item: the goods record's save vs the bare inserts ----------------------
+
+int g_goodsRound = 0;
+
+QString nextGoodsCode()
+{
+    return QStringLiteral("99%1").arg(++g_goodsRound, 7, 10, QLatin1Char('0'));
+}
+
+QString benchGoodsType()
+{
+    return g_db->scalar(QStringLiteral("SELECT MIN(TypeID) FROM B_GoodsType")).toString();
+}
+
+void removeGoods(const QString &code)
+{
+    Transaction transaction(*g_db);
+    StockRows(*g_db).removeGoods(code);
+    g_db->execute(QStringLiteral("DELETE FROM B_GoodsCodeBar WHERE G_ID = ?"), {code});
+    g_db->execute(QStringLiteral("DELETE FROM B_Goods WHERE G_ID = ?"), {code});
+    g_db->execute(QStringLiteral("DELETE FROM Dit_AutoID WHERE Code = ?"), {code});
+    transaction.commit();
+}
+
+void newGoodsBare(benchmark::State &state)
+{
+    const QString type = benchGoodsType();
+    const QVariant cost = QVariant::fromValue(Money::fromUnits(25000));
+    for (auto _ : state) {
+        const QString code = nextGoodsCode();
+        Transaction transaction(*g_db);
+        g_db->execute(QStringLiteral("INSERT INTO B_Goods (G_ID, G_Name, G_Unit, TypeID, G_Price, G_SalePrice) VALUES (?, ?, ?, ?, ?, ?)"),
+                      {code, QStringLiteral("新品"), QStringLiteral("瓶"), type, cost, cost});
+        g_db->execute(QStringLiteral("INSERT INTO B_GoodsCodeBar (G_ID, isBase, Rate, G_Unit, G_Price, G_SalePrice) VALUES (?, 1, 1, ?, ?, ?)"),
+                      {code, QStringLiteral("瓶"), cost, cost});
+        g_db->execute(QStringLiteral("INSERT INTO S_StoreGoodsSum (StoreID, G_ID, S_Sum, Price) SELECT StoreID, ?, 0, ? FROM B_Store"), {code, cost});
+        g_db->execute(QStringLiteral("INSERT INTO S_InitStoreGoodsSum (StoreID, G_ID, Init_Sum, Price) SELECT StoreID, ?, 0, ? FROM B_Store"),
+                      {code, cost});
+        g_db->execute(QStringLiteral("INSERT INTO Dit_AutoID (TableName, ColumnName, Code) VALUES ('b_goods', 'g_id', ?)"), {code});
+        transaction.commit();
+        state.PauseTiming();
+        removeGoods(code);
+        state.ResumeTiming();
+    }
+}
+
+void newGoodsSave(benchmark::State &state)
+{
+    const QString type = benchGoodsType();
+    GoodsBook book(*g_db);
+    Dataset goods(*g_db), barcodes(*g_db);
+    goods.setUpdateTable(QStringLiteral("B_Goods"));
+    barcodes.setUpdateTable(QStringLiteral("B_GoodsCodeBar"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString code = nextGoodsCode();
+        goods.open(QStringLiteral("SELECT * FROM B_Goods WHERE 1 <> 1"));
+        book.openBarcodes(barcodes, code);
+        goods.append();
+        goods.setValue(u"G_ID", code);
+        goods.setValue(u"G_Name", QStringLiteral("新品"));
+        goods.setValue(u"G_Unit", QStringLiteral("瓶"));
+        goods.setValue(u"TypeID", type);
+        goods.setValue(u"G_Price", QVariant::fromValue(Money::fromUnits(25000)));
+        goods.setValue(u"G_SalePrice", QVariant::fromValue(Money::fromUnits(25000)));
+        goods.post();
+        state.ResumeTiming();
+        book.save(goods, barcodes, nullptr, {});
+        state.PauseTiming();
+        removeGoods(code);
+        state.ResumeTiming();
+    }
+}
+
 // ---- category tree: bare query vs the tree editor's build ------------------------------
 
 constexpr int TreeNodes = 5000;
@@ -370,6 +445,8 @@ const Figure Figures[] = {
     {"open the client list vs bare query", "client_list/open", "client_list/bare_query", 1.3},
     {"client list: find 客户 包含 张伟 (ms)", "client_list/find", nullptr, 0.0},
     {"client list: click a type node (ms)", "client_list/tree_click", nullptr, 0.0},
+    {"save a new goods item (100 stock rows) vs bare inserts", "new_goods/save", "new_goods/bare_inserts", 1.3},
+    {"save a new goods item (ms)", "new_goods/save", nullptr, 50.0},
     {"build a tree of 5,000 nodes vs bare query", "category_tree/build", "category_tree/bare_query", 0.0},
     {"build a tree of 5,000 nodes (ms)", "category_tree/build", nullptr, 200.0},
 };
@@ -488,6 +565,8 @@ int main(int argc, char **argv)
     configure(benchmark::RegisterBenchmark("write_changed_rows/dataset", writeDataset), 1);
     configure(benchmark::RegisterBenchmark("new_store/bare_inserts", newStoreBare), 1);
     configure(benchmark::RegisterBenchmark("new_store/save", newStoreSave), 1);
+    configure(benchmark::RegisterBenchmark("new_goods/bare_inserts", newGoodsBare), 10);
+    configure(benchmark::RegisterBenchmark("new_goods/save", newGoodsSave), 10);
     configure(benchmark::RegisterBenchmark("client_list/bare_query", clientListBareQuery), 1);
     configure(benchmark::RegisterBenchmark("client_list/open", clientListOpen), 1);
     configure(benchmark::RegisterBenchmark("client_list/find", clientListFind), 1);
