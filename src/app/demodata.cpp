@@ -1,6 +1,8 @@
 #include "demodata.h"
 
 #include "services/goods/goodsbook.h"
+#include "services/goods/goodspictures.h"
+#include "services/stock/stockrows.h"
 
 #include "core/codes.h"
 #include "core/database.h"
@@ -9,6 +11,9 @@
 #include "core/transaction.h"
 
 #include <QDate>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QSqlQuery>
 
 namespace {
@@ -83,7 +88,48 @@ const DemoGoods Goods[] = {
 
 } // namespace
 
-void fillDemoData(pk::Database &db)
+namespace {
+
+// Packing units of some goods: the case or box they are also sold and bought in.
+struct DemoPacking
+{
+    const char *goodsName;
+    const char *unit;
+    const char *barcodeBody;
+    int rate;
+    const char *price;
+};
+
+const DemoPacking Packings[] = {
+    {"农夫山泉饮用天然水", "箱", "690123459001", 24, "42.00"}, {"可口可乐", "箱", "690123459002", 24, "52.00"},
+    {"雪碧", "箱", "690123459003", 24, "52.00"},               {"伊利纯牛奶", "箱", "690123459004", 24, "69.00"},
+    {"康师傅红烧牛肉面", "箱", "690123459005", 24, "72.00"}, {"心相印抽纸", "提", "690123459006", 6, "22.80"},
+};
+
+// A picture of a goods item for the demo: its name on a package in the item's colour.
+void drawPicture(const QString &path, const QString &name, int index)
+{
+    static const QColor colours[] = {QColor(0xd9, 0x3a, 0x3a), QColor(0x2f, 0x7d, 0xc9), QColor(0x3c, 0xa5, 0x5c), QColor(0xe8, 0x9b, 0x1c)};
+    QImage image(240, 240, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colours[index % 4]);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(40, 20, 160, 200), 18, 18);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(22);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRectF(48, 60, 144, 120), Qt::AlignCenter | Qt::TextWordWrap, name);
+    painter.end();
+    image.save(path);
+}
+
+} // namespace
+
+void fillDemoData(pk::Database &db, const QString &pictureFolder)
 {
     pk::Transaction transaction(db);
 
@@ -233,7 +279,53 @@ void fillDemoData(pk::Database &db)
         ++index;
     }
 
+    // Packing units with their own barcodes, priced at their rate times the unit's cost.
+    QSqlQuery insertPacking = db.prepare(QStringLiteral(
+        "INSERT INTO B_GoodsCodeBar (G_ID, G_BarCode, G_Unit, G_UnitRate, Rate, G_Price, G_SalePrice, G_TradePrice, isBase) "
+        "SELECT G_ID, ?, ?, ?, ?, G_Price * ?, ?, ?, 0 FROM B_Goods WHERE G_Name = ?"));
+    for (const DemoPacking &p : Packings) {
+        const QString name = QString::fromUtf8(p.goodsName);
+        db.run(insertPacking, {withCheckDigit(QString::fromLatin1(p.barcodeBody)), QString::fromUtf8(p.unit),
+                               QStringLiteral("%1入").arg(p.rate), p.rate, p.rate, money(p.price), money(p.price), name});
+    }
+    // A gift box assembled from drinks.
+    db.execute(QStringLiteral("INSERT INTO B_Goods (G_ID, G_Name, G_FullName, G_PinYin, G_BarCode, G_Unit, G_UnitRate, TypeID, G_Price, "
+                              "G_SalePrice, V_Price, G_TradePrice, isCombine) VALUES ('100100009', ?, ?, ?, ?, '盒', '6瓶装', '00010001', 9.6, 16.8, 15.9, 15, 1)"),
+               {QStringLiteral("可乐雪碧礼盒"), QStringLiteral("可乐雪碧节日礼盒（各3瓶）"), pk::pinyinInitials(QStringLiteral("可乐雪碧礼盒")),
+                withCheckDigit(QStringLiteral("690123459101"))});
+    db.execute(QStringLiteral("INSERT INTO B_GoodsCombine (G_ID, C_G_ID, C_Num, Remark) SELECT '100100009', G_ID, 3, '礼盒内' FROM B_Goods "
+                              "WHERE G_Name IN (?, ?)"),
+               {QStringLiteral("可口可乐"), QStringLiteral("雪碧")});
+    pk::StockRows(db).seedGoods(QStringLiteral("100100009"), *pk::Money::parse(u"9.6"));
     pk::GoodsBook(db).addMissingBaseUnitRows();
+
+    // Purchases of the last months: the goods record shows each vendor's prices.
+    insertAll(db, QStringLiteral("INSERT INTO D_StockIn (I_ID, I_Date, V_ID, StoreID) VALUES (?, ?, ?, '01')"),
+              {{"RK20261001", QDate(2026, 10, 8), "V003"}, {"RK20261102", QDate(2026, 11, 12), "V003"},
+               {"RK20261103", QDate(2026, 11, 20), "V002"}, {"RK20261201", QDate(2026, 12, 2), "V005"}});
+    db.execute(QStringLiteral("INSERT INTO D_StockInDetail (I_ID, G_ID, I_Price, I_Amount, Total) "
+                              "SELECT 'RK20261001', G_ID, G_Price - 0.1, 240, (G_Price - 0.1) * 240 FROM B_Goods WHERE V_ID = 'V003'"));
+    db.execute(QStringLiteral("INSERT INTO D_StockInDetail (I_ID, G_ID, I_Price, I_Amount, Total) "
+                              "SELECT 'RK20261102', G_ID, G_Price, 480, G_Price * 480 FROM B_Goods WHERE V_ID = 'V003'"));
+    db.execute(QStringLiteral("INSERT INTO D_StockInDetail (I_ID, G_ID, I_Price, I_Amount, Total) "
+                              "SELECT 'RK20261103', G_ID, G_Price + 0.05, 120, (G_Price + 0.05) * 120 FROM B_Goods WHERE G_Name = ?"),
+               {QStringLiteral("可口可乐")});
+    db.execute(QStringLiteral("INSERT INTO D_StockInDetail (I_ID, G_ID, I_Price, I_Amount, Total) "
+                              "SELECT 'RK20261201', G_ID, G_Price, 240, G_Price * 240 FROM B_Goods WHERE V_ID = 'V005'"));
+
+    if (!pictureFolder.isEmpty() && QDir().mkpath(pictureFolder)) {
+        QSqlQuery pictured = db.exec(QStringLiteral("SELECT G_ID, G_Name FROM B_Goods WHERE TypeID IN ('00010001', '00010002') ORDER BY G_ID"));
+        QList<std::pair<QString, QString>> goods;
+        while (pictured.next())
+            goods.append({pictured.value(0).toString(), pictured.value(1).toString()});
+        pictured.finish();
+        int n = 0;
+        for (const auto &[code, name] : goods) {
+            const QString file = pk::goodspictures::fileName(code, 1, QStringLiteral("png"));
+            drawPicture(QDir(pictureFolder).filePath(file), name, n++);
+            db.execute(QStringLiteral("UPDATE B_Goods SET imgPath1 = ?, imgStrect1 = 0 WHERE G_ID = ?"), {file, code});
+        }
+    }
 
     // A voucher batch for the spring promotion, approved, with its twenty vouchers.
     db.execute(QStringLiteral("INSERT INTO P_BuyTicket (BT_ID, BT_Date, Total, PerMoney, Amount, BeginDate, EndDate, Remark, Is_ShenHe) "

@@ -4,7 +4,10 @@ namespace pk {
 class Database;
 }
 
+#include <QString>
+
 // Fills a new database with the sample data of a small chain of convenience stores:
 // stores, accounts and payment ways, dictionaries, areas, employees, goods types and
-// goods with barcodes, prices and stock, clients and vendors.
-void fillDemoData(pk::Database &db);
+// goods with barcodes, packing units, prices, stock and purchases, an assembled gift box,
+// clients and vendors. With a picture folder, some goods get pictures drawn into it.
+void fillDemoData(pk::Database &db, const QString &pictureFolder = QString());

@@ -20,6 +20,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
 #include <QTranslator>
@@ -78,8 +79,22 @@ void setUpChineseInterface(QApplication &app)
         app.installTranslator(translator);
 }
 
-bool saveScreenshot(QWidget *widget, const QString &path)
+// Shows the tab page with that caption, wherever the form has it, before the picture is taken.
+void showPage(QWidget *widget, const QString &caption)
 {
+    if (caption.isEmpty())
+        return;
+    for (QTabWidget *tabs : widget->findChildren<QTabWidget *>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == caption)
+                tabs->setCurrentIndex(i);
+        }
+    }
+}
+
+bool saveScreenshot(QWidget *widget, const QString &path, const QString &page)
+{
+    showPage(widget, page);
     QApplication::processEvents();
     return widget->grab().save(path);
 }
@@ -115,11 +130,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption openOption(QStringLiteral("open"), QStringLiteral("登录后打开的窗体类名"), QStringLiteral("class"));
     const QCommandLineOption argOption(QStringLiteral("arg"), QStringLiteral("openBase 的参数"), QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption text1Option(QStringLiteral("text1"), QStringLiteral("openFrmBase 的参数"), QStringLiteral("text"));
+    const QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("截图前显示的标签页"), QStringLiteral("caption"));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("把打开的窗体保存为 PNG 后退出"),
                                               QStringLiteral("file"));
     const QCommandLineOption listOption(QStringLiteral("list-forms"), QStringLiteral("列出模块的全部窗体"));
     parser.addOptions({dbOption, initOption, adminPasswordOption, demoOption, userOption, passwordOption, openOption, argOption,
-                       text1Option, screenshotOption, listOption});
+                       text1Option, screenshotOption, pageOption, listOption});
     parser.process(app);
     const bool interactive = !parser.isSet(screenshotOption) && !parser.isSet(userOption) && !parser.isSet(initOption);
 
@@ -155,7 +171,7 @@ int main(int argc, char *argv[])
             if (parser.isSet(demoOption)) {
                 if (db->exists(QStringLiteral("SELECT 1 FROM B_Goods")) || db->exists(QStringLiteral("SELECT 1 FROM B_Store")))
                     return fail(QStringLiteral("演示数据只能生成在新数据库中。"), false);
-                fillDemoData(*db);
+                fillDemoData(*db, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("img")));
                 std::printf("演示数据已生成。请以用户 admin 登录%s。\n",
                             parser.isSet(adminPasswordOption)
                                 ? qUtf8Printable(QStringLiteral("，密码在 %1 中").arg(parser.value(adminPasswordOption)))
@@ -223,7 +239,7 @@ int main(int argc, char *argv[])
                 // A modal form runs its own event loop: take the picture from inside it.
                 QTimer::singleShot(200, &window, [&] {
                     if (QWidget *modal = QApplication::activeModalWidget()) {
-                        exitCode = saveScreenshot(modal, screenshot) ? 0 : 1;
+                        exitCode = saveScreenshot(modal, screenshot, parser.value(pageOption)) ? 0 : 1;
                         // Ended without the form's closing questions: nothing was changed.
                         if (auto *dialog = qobject_cast<QDialog *>(modal))
                             dialog->done(QDialog::Rejected);
@@ -235,13 +251,13 @@ int main(int argc, char *argv[])
             QWidget *child = window.openForm(formClass, parser.value(argOption).toInt(), parser.value(text1Option));
             if (!screenshot.isEmpty()) {
                 if (child)
-                    exitCode = saveScreenshot(child->parentWidget() ? child->parentWidget() : child, screenshot) ? 0 : 1;
+                    exitCode = saveScreenshot(child->parentWidget() ? child->parentWidget() : child, screenshot, parser.value(pageOption)) ? 0 : 1;
                 QApplication::quit();
             }
         });
     } else if (!screenshot.isEmpty()) {
         QTimer::singleShot(100, &window, [&] {
-            exitCode = saveScreenshot(&window, screenshot) ? 0 : 1;
+            exitCode = saveScreenshot(&window, screenshot, QString()) ? 0 : 1;
             QApplication::quit();
         });
     }

@@ -159,8 +159,8 @@ void DBGrid::applyLayout(const QString &listName, const QString &ditFormat, cons
     const int count = int(applied.size());
     QList<int> order(count, -1);
     for (int c = 0; c < count; ++c) {
-        int place = applied.at(c).position;
-        if (place <= 0 || place >= count)
+        int place = applied.at(c).position - 1; // layouts count places from 1
+        if (place < 0 || place >= count)
             continue;
         while (place < count && order.at(place) >= 0)
             ++place;

@@ -255,6 +255,9 @@ TEST_F(FormBaseTest, TitlesSortUpThenDownAndLayoutsComeFromDitGrid)
     grid->applyLayout(QStringLiteral("banks"), QStringLiteral("#,##0.00"), {});
     const DatasetModel *model = grid->datasetModel();
     EXPECT_TRUE(grid->isColumnHidden(model->columnOfField(u"B_ID")));
+    // Places count from 1: the placed columns lead, the one without a place follows them.
+    EXPECT_EQ(grid->horizontalHeader()->visualIndex(model->columnOfField(u"MoneySum")), 0);
+    EXPECT_EQ(grid->horizontalHeader()->visualIndex(model->columnOfField(u"B_ID")), 2);
     EXPECT_EQ(model->headerData(model->columnOfField(u"B_Name"), Qt::Horizontal).toString(), QStringLiteral("帐户名"));
     EXPECT_EQ(grid->columnWidth(model->columnOfField(u"B_Name")), 150);
     EXPECT_EQ(grid->columnWidth(model->columnOfField(u"MoneySum")), 90) << "a width of 5 or less is not applied";
