@@ -10,6 +10,7 @@
 
 #include "core/database.h"
 #include "host/users.h"
+#include "services/goods/barcodelibrary.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -105,7 +106,7 @@ int main(int argc, char *argv[])
 {
     // Screenshots and the command-line tasks need no display: they run offscreen unless told otherwise.
     for (int i = 1; i < argc; ++i) {
-        for (const char *task : {"--screenshot", "--list-forms", "--init", "--demo", "--help", "-h"}) {
+        for (const char *task : {"--screenshot", "--list-forms", "--build-barcode-library", "--init", "--demo", "--help", "-h"}) {
             if (qstrcmp(argv[i], task) == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
         }
@@ -134,9 +135,18 @@ int main(int argc, char *argv[])
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("把打开的窗体保存为 PNG 后退出"),
                                               QStringLiteral("file"));
     const QCommandLineOption listOption(QStringLiteral("list-forms"), QStringLiteral("列出模块的全部窗体"));
+    const QCommandLineOption buildLibraryOption(QStringLiteral("build-barcode-library"),
+                                                QStringLiteral("由 UTF-8 的 CSV 文件（条码,名称,单位,价格）生成条码库"), QStringLiteral("csv"));
+    const QCommandLineOption libraryOption(QStringLiteral("barcode-library"), QStringLiteral("条码库文件，默认为程序文件夹中的 BBM.db"),
+                                           QStringLiteral("path"),
+                                           QDir(QCoreApplication::applicationDirPath()).filePath(pk::BarcodeLibrary::FileName));
     parser.addOptions({dbOption, initOption, adminPasswordOption, demoOption, userOption, passwordOption, openOption, argOption,
-                       text1Option, screenshotOption, pageOption, listOption});
+                       text1Option, screenshotOption, pageOption, listOption, buildLibraryOption, libraryOption});
     parser.process(app);
+    if (parser.isSet(buildLibraryOption)) {
+        QTextStream messages(stderr);
+        return Startup::buildBarcodeLibrary(parser.value(buildLibraryOption), parser.value(libraryOption), messages);
+    }
     const bool interactive = !parser.isSet(screenshotOption) && !parser.isSet(userOption) && !parser.isSet(initOption);
 
     ModuleLibrary module;

@@ -2,9 +2,12 @@
 
 #include "core/database.h"
 #include "core/schema/migrator.h"
+#include "services/goods/barcodelibrary.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QTextStream>
 
 namespace {
 
@@ -78,6 +81,22 @@ std::optional<pk::UserRecord> logIn(pk::UserStore &users, const QString &name, c
         *error = LoginMessages::databaseError(e);
     }
     return std::nullopt;
+}
+
+int buildBarcodeLibrary(const QString &csvPath, const QString &libraryPath, QTextStream &messages)
+{
+    const pk::BarcodeLibrary::BuildReport report = pk::BarcodeLibrary::build(csvPath, libraryPath);
+    for (const pk::BarcodeLibrary::BadLine &bad : report.badLines)
+        messages << QStringLiteral("第 %1 行：%2").arg(QString::number(bad.line), bad.reason) << Qt::endl;
+    if (!report.written) {
+        messages << report.error << Qt::endl;
+        return 1;
+    }
+    messages << QStringLiteral("条码库 %1 已写入 %2 种货品").arg(QDir::toNativeSeparators(libraryPath), QString::number(report.rowsWritten));
+    if (!report.badLines.isEmpty())
+        messages << QStringLiteral("，跳过 %1 行").arg(report.badLines.size());
+    messages << QStringLiteral("。") << Qt::endl;
+    return 0;
 }
 
 } // namespace Startup

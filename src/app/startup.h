@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QTextStream;
+
 #include <memory>
 #include <optional>
 
@@ -32,6 +34,11 @@ QString readPasswordFile(const QString &path, QString *error);
 // for the user, when the login is refused or the database fails.
 std::optional<pk::UserRecord> logIn(pk::UserStore &users, const QString &name, const QString &password, const QDateTime &now,
                                     QString *error);
+
+// `pkhost --build-barcode-library FILE.csv`: writes the barcode library from the CSV file and
+// tells on `messages` each line left out ("第 N 行：原因") and how many goods were written.
+// The exit status: 0 when the library was written, 1 when nothing was.
+int buildBarcodeLibrary(const QString &csvPath, const QString &libraryPath, QTextStream &messages);
 
 } // namespace Startup
 

@@ -2,6 +2,7 @@
 
 #include "Ubasefimage.h"
 
+#include "services/goods/barcodelibrary.h"
 #include "services/goods/goodsbook.h"
 #include "services/goods/goodspictures.h"
 
@@ -103,9 +104,21 @@ TFBaseInfGoods::TFBaseInfGoods(QWidget *parent)
     options->addWidget(hint);
     body()->addLayout(options);
     connect(m_useLibrary, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            host().showMessage(QStringLiteral("条码库有五万多种通用百货货品，启动后，新增情况下 在[条形码]里输入条码，系统自动查找填入对应货品数据。"),
-                               Remind, MessageIcon::Information, this);
+        if (!on) {
+            m_library.reset();
+            return;
+        }
+        host().showMessage(QStringLiteral("条码库有五万多种通用百货货品，启动后，新增情况下 在[条形码]里输入条码，系统自动查找填入对应货品数据。"),
+                           Remind, MessageIcon::Information, this);
+        BarcodeLibrary::Opening opening = BarcodeLibrary::openIn(host().asSysPath());
+        if (opening.outcome == BarcodeLibrary::Outcome::Opened) {
+            m_library = std::move(opening.library);
+            return;
+        }
+        // Without the file there is no library to use: the box goes back.
+        showFieldError(this, opening.message);
+        const QSignalBlocker blocker(m_useLibrary);
+        m_useLibrary->setChecked(false);
     });
     connect(m_floatingPictures, &QCheckBox::toggled, this, [this](bool on) {
         if (on && !m_pictureWindow) {
@@ -137,6 +150,8 @@ TFBaseInfGoods::TFBaseInfGoods(QWidget *parent)
     hideCosts();
     InitControls();
 }
+
+TFBaseInfGoods::~TFBaseInfGoods() = default;
 
 // ---- layout --------------------------------------------------------------------------
 
@@ -703,6 +718,24 @@ void TFBaseInfGoods::sbt_AutoCodeClick()
 
 void TFBaseInfGoods::lookUpBarcodeLibrary()
 {
+    // Only a new item whose name is still empty is filled from the library.
+    if (!m_library || m_query.state() != Dataset::State::Insert || !m_query.value(u"G_Name").toString().isEmpty())
+        return;
+    std::optional<BarcodeLibrary::Entry> entry;
+    try {
+        entry = m_library->find(m_barcode->text().trimmed());
+    } catch (const DbError &e) {
+        showFieldError(this, userMessage(e));
+        return;
+    }
+    if (!entry)
+        return;
+    m_query.setValue(u"G_Name", entry->name);
+    m_query.setValue(u"G_Unit", entry->unit);
+    if (entry->price) {
+        for (const char *price : {"G_SalePrice", "G_TradePrice", "V_Price"})
+            m_query.setValue(QString::fromLatin1(price), QVariant::fromValue(*entry->price));
+    }
 }
 
 // ---- lines --------------------------------------------------------------------------------

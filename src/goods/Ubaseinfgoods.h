@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <memory>
+
 class DBCheckBox;
 class DBComboBox;
 class DBEdit;
@@ -17,6 +19,10 @@ class QPushButton;
 class QTabWidget;
 class TFBaseFImage;
 
+namespace pk {
+class BarcodeLibrary;
+}
+
 // "货品资料": one goods item with its barcodes and packing units, prices, components,
 // stock and pictures. A new item is saved with a zero stock row in every store; its code
 // comes from its goods type. Opened for a new item, or on the item whose Aut_ID the caller
@@ -27,6 +33,7 @@ class TFBaseInfGoods : public TFBaseInf
 
 public:
     explicit TFBaseInfGoods(QWidget *parent = nullptr);
+    ~TFBaseInfGoods() override;
 
     void OpenData() override;
 
@@ -120,6 +127,7 @@ private:
     QCheckBox *m_useLibrary = nullptr;
     QCheckBox *m_floatingPictures = nullptr;
     QPointer<TFBaseFImage> m_pictureWindow;
+    std::unique_ptr<pk::BarcodeLibrary> m_library; // open while "启用条码库" is ticked
 
     // Carried between records while the form is open.
     QString m_rememberedType;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -94,4 +95,27 @@ TEST(OpenDatabase, TablesOfAnotherProgramAreLeftAlone)
     expectCurrentSchema(*created);
     test::ScratchDatabase ours;
     EXPECT_NE(Startup::openDatabase(ours.url(), MissingDatabase::Refuse, &error), nullptr) << error.toStdString();
+}
+
+// `pkhost --build-barcode-library`: the goods written and each line left out are told; the
+// exit status says whether the library was written.
+TEST(BuildBarcodeLibrary, ReportsBadLinesAndTheCountWritten)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("goods.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("条码,名称,单位,价格\n6901234567892,可乐,瓶,3\n6901234567908,饼干,包,\n6901234567915,雪碧,瓶,2.5\n").toUtf8());
+    }
+    const QString library = dir.filePath(QStringLiteral("BBM.db"));
+    QString output;
+    QTextStream messages(&output);
+    EXPECT_EQ(Startup::buildBarcodeLibrary(csv, library, messages), 0);
+    EXPECT_EQ(output, QStringLiteral("第 3 行：价格不是数字：\n条码库 %1 已写入 2 种货品，跳过 1 行。\n").arg(library));
+    EXPECT_TRUE(QFile::exists(library));
+
+    output.clear();
+    EXPECT_EQ(Startup::buildBarcodeLibrary(dir.filePath(QStringLiteral("missing.csv")), library, messages), 1);
+    EXPECT_TRUE(output.startsWith(QStringLiteral("无法读取 CSV 文件"))) << output.toStdString();
 }

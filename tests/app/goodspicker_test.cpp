@@ -1,0 +1,77 @@
+#include "support/testdatabase.h"
+
+#include "goodspicker.h"
+
+#include <QAbstractItemModelTester>
+
+#include <gtest/gtest.h>
+
+using namespace pk;
+
+namespace {
+
+// Goods with main and extra barcodes, and texts that SQL's LIKE would take as wildcards
+// or a quote.
+void stockTheShop(Database &db)
+{
+    db.execute(QStringLiteral("INSERT INTO B_GoodsType (TypeID, Name, LevelNum) VALUES ('0001', '饮料', 1)"));
+    const QString goods = QStringLiteral(
+        "INSERT INTO B_Goods (G_ID, G_Name, G_PinYin, G_BarCode, G_Unit, TypeID, G_Price, isStop) VALUES (?, ?, ?, ?, '瓶', '0001', 1, ?)");
+    db.execute(goods, {QStringLiteral("100001"), QStringLiteral("可乐"), QStringLiteral("KL"), QStringLiteral("6901234567892"), false});
+    db.execute(goods, {QStringLiteral("100002"), QStringLiteral("雪碧"), QStringLiteral("XB"), QVariant(), false});
+    db.execute(goods, {QStringLiteral("100003"), QStringLiteral("100%果汁"), QStringLiteral("GZ"), QStringLiteral("A_12"), false});
+    db.execute(goods, {QStringLiteral("100004"), QStringLiteral("O'Neil 饼干"), QStringLiteral("BG"), QStringLiteral("4711"), false});
+    db.execute(goods, {QStringLiteral("100005"), QStringLiteral("停售汽水"), QStringLiteral("TSQS"), QStringLiteral("555"), true});
+    const QString extra = QStringLiteral("INSERT INTO B_GoodsCodeBar (G_ID, G_BarCode, G_Unit, Rate) VALUES (?, ?, ?, ?)");
+    db.execute(extra, {QStringLiteral("100001"), QStringLiteral("6901234567892"), QStringLiteral("瓶"), 1}); // its base row
+    db.execute(extra, {QStringLiteral("100001"), QStringLiteral("16901234567899"), QStringLiteral("箱"), 24});
+    db.execute(extra, {QStringLiteral("100002"), QStringLiteral("4800000000017"), QStringLiteral("箱"), 12});
+    db.execute(extra, {QStringLiteral("100002"), QStringLiteral("4800000000024"), QStringLiteral("包"), 6});
+    db.execute(extra, {QStringLiteral("100005"), QStringLiteral("7777777"), QStringLiteral("箱"), 6});
+}
+
+// The codes of the goods found, in the order shown.
+std::string found(const GoodsSearch &search)
+{
+    QStringList codes;
+    for (int row = 0; row < search.model()->rowCount(); ++row)
+        codes.append(search.goodsIdAt(row));
+    return codes.join(u' ').toStdString();
+}
+
+} // namespace
+
+TEST(GoodsPicker, FindsGoodsByCodeNameInitialsAndAnyBarcode)
+{
+    test::ScratchDatabase scratch;
+    stockTheShop(scratch.db());
+    GoodsSearch search(scratch.db());
+    QAbstractItemModelTester tester(search.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+
+    struct Case
+    {
+        QString text;
+        std::string goods;
+    };
+    const std::string inUse = "100001 100002 100003 100004";
+    for (const Case &c : {
+             Case{QString(), inUse},
+             Case{QStringLiteral("10000"), inUse},             // beginning of the code
+             Case{QStringLiteral("00003"), ""},                // only the beginning of a code counts ...
+             Case{QStringLiteral("果汁"), "100003"},             // ... and any part of a name
+             Case{QStringLiteral(" kl "), "100001"},           // initials, any case, typed with spaces
+             Case{QStringLiteral("4567892"), "100001"},        // main barcode, also its base row: once
+             Case{QStringLiteral("16901234567899"), "100001"}, // an extra barcode
+             Case{QStringLiteral("480000000002"), "100002"},   // part of an extra barcode
+             Case{QStringLiteral("4800000000"), "100002"},     // two extra barcodes: once
+             Case{QStringLiteral("%"), "100003"},              // wildcards and quotes are literal
+             Case{QStringLiteral("_"), "100003"},
+             Case{QStringLiteral("a_1"), "100003"},
+             Case{QStringLiteral("'"), "100004"},
+             Case{QStringLiteral("7777777"), ""},              // goods no longer in use
+             Case{QStringLiteral("555"), ""},
+         }) {
+        search.setText(c.text);
+        EXPECT_EQ(found(search), c.goods) << c.text.toStdString();
+    }
+}
