@@ -102,11 +102,12 @@ const FormTable &modalForms()
         form<TFBaseTreeFateItem>("TFBaseTreeFateItem", "费用项目类别", Framework),
         form<TFBaseTreeGoodsType>("TFBaseTreeGoodsType", "货品类型", Framework),
         form<TFBaseUnit>("TFBaseUnit", "数据字典编辑", Partners),
-        // arg 2 opens for a new item; any other arg is the Aut_ID of the item to open.
+        // arg 2 opens for a new item; any other arg is the Aut_ID of the item to open (the
+        // menu's 0 names none: a new item too).
         form<TFBaseInfGoods>("TFBaseInfGoods", "货品资料", Partners,
                              [](TFBase *f, int arg, const QString &) {
                                  auto *goods = static_cast<TFBaseInfGoods *>(f);
-                                 goods->setOpenMode(arg == TFBaseInf::New ? TFBaseInf::New : TFBaseInf::Edit);
+                                 goods->setOpenMode(arg == TFBaseInf::New || arg <= 0 ? TFBaseInf::New : TFBaseInf::Edit);
                                  goods->setRecordKey(arg);
                                  goods->OpenData();
                              }),
