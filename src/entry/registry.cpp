@@ -23,7 +23,11 @@
 #include "dictionaries/Ubasetreestandy.h"
 #include "dictionaries/Ubasetreeviptype.h"
 #include "employees/Ubaseemployee.h"
+#include "goods/Ubaseeditgoodsprice.h"
 #include "goods/Ubaseinfgoods.h"
+#include "goods/Ubaseingoodstz.h"
+#include "goods/Ubaselistgoods.h"
+#include "goods/Ubaseselectgoodstype.h"
 #include "goods/Ubaseunit.h"
 #include "partners/Ubaseinfclient.h"
 #include "partners/Ubaseinfvender.h"
@@ -111,6 +115,7 @@ const FormTable &modalForms()
                                  goods->setRecordKey(arg);
                                  goods->OpenData();
                              }),
+        form<TFBaseSelectGoodsType>("TFBaseSelectGoodsType", "选择类型", Partners),
     };
     return table;
 }
@@ -121,6 +126,11 @@ const FormTable &windowForms()
     static const FormTable table{
         form<TFBaseListClient>("TFBaseListClient", "客户资料", Partners),
         form<TFBaseListVendor>("TFBaseListVendor", "供应商资料", Partners),
+        form<TFBaseListGoods>("TFBaseListGoods", "货品资料", Partners),
+        // text1 "Time": the sheet of time-limited prices.
+        form<TFBaseEditGoodsPrice>("TFBaseEditGoodsPrice", "商品改价", Partners,
+                                   [](TFBase *f, int, const QString &mode) { static_cast<TFBaseEditGoodsPrice *>(f)->setMode(mode); }),
+        form<TFBaseInGoodsTZ>("TFBaseInGoodsTZ", "商品进货台帐", Partners),
         form<TFBaseSalesPromotion>("TFBaseSalesPromotion", "购物券登记", Framework),
         form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),
     };

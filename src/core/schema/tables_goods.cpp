@@ -170,6 +170,20 @@ void declareGoodsTables(Schema &schema)
         .decimal(QStringLiteral("C_Num")).defaultsTo(1)
         .text(QStringLiteral("Remark"), 50);
 
+    // Every change of a goods item's price, by whom and when; kept while the item exists.
+    schema.define(QStringLiteral("B_GoodsPriceHistory"), 2)
+        .identity()
+        .text(QStringLiteral("G_ID"), 20).required()
+        .references(QStringLiteral("B_Goods"), QStringLiteral("G_ID"), RefAction::Cascade)
+        .text(QStringLiteral("PriceField"), 20).required()
+        .money(QStringLiteral("OldPrice"))
+        .money(QStringLiteral("NewPrice"))
+        .integer(QStringLiteral("User_ID"))
+        .text(QStringLiteral("Operator"), 20)
+        .text(QStringLiteral("FormClass"), 40)
+        .dateTime(QStringLiteral("ChangedAt")).required()
+        .index({QStringLiteral("G_ID"), QStringLiteral("ChangedAt")});
+
     // Purchase documents, written by the documents module; this module reads their prices
     // per vendor, and their lines keep a used goods code from changing or going.
     schema.define(QStringLiteral("D_StockIn"), 2)
