@@ -371,6 +371,7 @@ void TFBaseEditGoodsPrice::showEvent(QShowEvent *event)
     if (m_placed)
         return;
     m_placed = true;
+    m_grid->applyLooks(host().accOption());
     host().WriteLog(formClass(), 0);
     // Where the user left the window last time on this workstation.
     HostServices &h = host();
@@ -378,10 +379,12 @@ void TFBaseEditGoodsPrice::showEvent(QShowEvent *event)
     bool ok[4] = {};
     const QRect placed(h.ReadPassWordFromReg(key, QStringLiteral("asLeft")).toInt(&ok[0]), h.ReadPassWordFromReg(key, QStringLiteral("asTop")).toInt(&ok[1]),
                        h.ReadPassWordFromReg(key, QStringLiteral("asWidth")).toInt(&ok[2]), h.ReadPassWordFromReg(key, QStringLiteral("asHeight")).toInt(&ok[3]));
-    if (ok[0] && ok[1] && ok[2] && ok[3] && placed.width() > 100 && placed.height() > 100) {
-        QWidget *window = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : static_cast<QWidget *>(this);
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QWidget *window = frame ? static_cast<QWidget *>(frame) : this;
+    if (ok[0] && ok[1] && ok[2] && ok[3] && placed.width() > 100 && placed.height() > 100)
         window->setGeometry(placed);
-    }
+    else if (frame)
+        frame->showMaximized(); // the first time: the whole of the main window
 }
 
 bool TFBaseEditGoodsPrice::closingSteps()

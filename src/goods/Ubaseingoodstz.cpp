@@ -140,9 +140,10 @@ TFBaseInGoodsTZ::TFBaseInGoodsTZ(QWidget *parent)
 
 void TFBaseInGoodsTZ::sbt_QueryClick()
 {
-    // Receipts are dated with their time of day: the last day counts whole.
+    // Receipts are dated with their time of day: the last day counts whole. A line names the
+    // packing unit it was received in; a line in base units (no packing row) shows the item's own.
     QString sql = QStringLiteral(
-        "SELECT M.I_Date, G.G_Name, BG.G_Unit, BG.G_UnitRate, G.G_PArea, G.G_Manufacturer, D.*, V.V_Name, V.V_TaxNum, V.V_Relator, V.V_Tel1, V.V_Mobile "
+        "SELECT M.I_Date, G.G_Name, COALESCE(BG.G_Unit, G.G_Unit) AS G_Unit, COALESCE(BG.G_UnitRate, G.G_UnitRate) AS G_UnitRate, G.G_PArea, G.G_Manufacturer, D.*, V.V_Name, V.V_TaxNum, V.V_Relator, V.V_Tel1, V.V_Mobile "
         "FROM D_StockIn M INNER JOIN D_StockInDetail D ON M.I_ID = D.I_ID "
         "INNER JOIN B_Goods G ON G.G_ID = D.G_ID "
         "LEFT JOIN B_GoodsCodeBar BG ON BG.G_ID = D.G_ID AND BG.C_ID = D.C_ID "

@@ -197,6 +197,7 @@ QWidget *TFBaseListGoods::buildQuickFilter()
     m_filterText->setToolTip(QStringLiteral("输入内容按回车，过滤货品内容"));
     m_filterText->setPlaceholderText(QStringLiteral("输入内容按回车，过滤货品内容"));
     caption->setBuddy(m_filterText);
+    m_filterText->setMinimumWidth(220);
     m_liveFilter = new QCheckBox(QStringLiteral("实时过滤"));
     m_liveFilter->setObjectName(QStringLiteral("cb_LiveFilter"));
     auto *fields = new QGroupBox(QStringLiteral("查询设置"));
@@ -288,10 +289,10 @@ QWidget *TFBaseListGoods::buildPicturePage()
 
 void TFBaseListGoods::limitToHeadOffice()
 {
-    // Only the head office creates and deletes goods.
+    // Only the head office creates and deletes goods; a branch still prints its labels.
     if (host().bMasterDian())
         return;
-    for (const char *name : {"sbt_Add", "pm_Add", "sbt_CopyAdd", "pm_CopyAdd", "sbt_Delete", "pm_Delete", "pm_AddToPrintList"}) {
+    for (const char *name : {"sbt_Add", "pm_Add", "sbt_CopyAdd", "pm_CopyAdd", "sbt_Delete", "pm_Delete"}) {
         if (QAction *action = findChild<QAction *>(QLatin1String(name))) {
             action->setVisible(false);
             action->setEnabled(false);

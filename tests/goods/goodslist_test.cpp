@@ -120,7 +120,7 @@ TEST_F(GoodsListTest, ABranchNeitherCreatesNorDeletesGoods)
     list.setRights(right::All);
     list.show();
     QApplication::setActiveWindow(&list);
-    for (const char *name : {"sbt_Add", "pm_Add", "sbt_CopyAdd", "sbt_Delete", "pm_Delete", "pm_AddToPrintList"}) {
+    for (const char *name : {"sbt_Add", "pm_Add", "sbt_CopyAdd", "sbt_Delete", "pm_Delete"}) {
         auto *action = list.findChild<QAction *>(QLatin1String(name));
         ASSERT_NE(action, nullptr) << name;
         EXPECT_FALSE(action->isVisible()) << name;
@@ -131,6 +131,7 @@ TEST_F(GoodsListTest, ABranchNeitherCreatesNorDeletesGoods)
     EXPECT_TRUE(host.boxes.isEmpty());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Goods")).toInt(), 3);
     EXPECT_TRUE(list.findChild<QAction *>(QStringLiteral("sbt_Find"))->isVisible());
+    EXPECT_TRUE(list.findChild<QAction *>(QStringLiteral("pm_AddToPrintList"))->isEnabled()) << "a branch prints its own labels";
     list.close();
 }
 
