@@ -170,11 +170,12 @@ void declareGoodsTables(Schema &schema)
         .decimal(QStringLiteral("C_Num")).defaultsTo(1)
         .text(QStringLiteral("Remark"), 50);
 
-    // Every change of a goods item's price, by whom and when; kept while the item exists.
+    // Every change of a goods item's price, by whom and when. A recalculation writes a row for
+    // each of up to all the goods at once, so the rows carry no foreign key to check each
+    // time; deleting a goods item deletes its history (GoodsBook::remove).
     schema.define(QStringLiteral("B_GoodsPriceHistory"), 2)
         .identity()
         .text(QStringLiteral("G_ID"), 20).required()
-        .references(QStringLiteral("B_Goods"), QStringLiteral("G_ID"), RefAction::Cascade)
         .text(QStringLiteral("PriceField"), 20).required()
         .money(QStringLiteral("OldPrice"))
         .money(QStringLiteral("NewPrice"))

@@ -99,6 +99,7 @@ QString GoodsBook::remove(const QString &goodsId)
     StockRows(m_db).removeGoods(goodsId);
     m_db.execute(QStringLiteral("DELETE FROM B_GoodsCodeBar WHERE G_ID = ?"), {goodsId});
     m_db.execute(QStringLiteral("DELETE FROM B_GoodsCombine WHERE G_ID = ?"), {goodsId});
+    m_db.execute(QStringLiteral("DELETE FROM B_GoodsPriceHistory WHERE G_ID = ?"), {goodsId});
     if (m_db.execute(QStringLiteral("DELETE FROM B_Goods WHERE G_ID = ?"), {goodsId}) != 1)
         throw DbError(DbErrorKind::Concurrency, StatementKind::Delete, messages::ChangedByOthers);
     transaction.commit();

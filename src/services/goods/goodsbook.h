@@ -37,10 +37,10 @@ public:
 
     // Why the item may not be deleted (stock left in a store); empty when it may.
     QString refusalToRemove(const QString &goodsId) const;
-    // Deletes the item with its stock rows, barcode rows and components in one transaction,
-    // after the same check made inside it (another PC may have moved stock meanwhile). Empty
-    // on success, otherwise the reason, and nothing has changed. A document or an assembly
-    // that names the item makes the database refuse: DbError (ForeignKey), nothing changed.
+    // Deletes the item with its stock rows, barcode rows, components and price history in one
+    // transaction, after the same check made inside it (another PC may have moved stock
+    // meanwhile). Empty on success, otherwise the reason, and nothing has changed. A document
+    // or an assembly that names the item makes the database refuse: DbError (ForeignKey).
     QString remove(const QString &goodsId);
 
     // Gives every goods item without one its base-unit barcode row, from the item (goods
