@@ -491,12 +491,9 @@ void recalculationBare(benchmark::State &state)
 void recalculationService(benchmark::State &state)
 {
     GoodsPrices prices(*g_db, {1, QStringLiteral("bench"), QStringLiteral("TFBaseEditGoodsPrice"), QDateTime::currentDateTime()});
-    for (auto _ : state) {
+    // The history grows over the runs as it does in a shop (it is emptied when pkbench ends).
+    for (auto _ : state)
         state.counters["rows"] = prices.recalculate(QStringLiteral("G_SalePrice"), QStringLiteral("G_Price"), nextFactor(), {});
-        state.PauseTiming();
-        g_db->execute(QStringLiteral("DELETE FROM B_GoodsPriceHistory"));
-        state.ResumeTiming();
-    }
 }
 
 // ---- summary ------------------------------------------------------------------------
@@ -690,6 +687,11 @@ int main(int argc, char **argv)
     std::printf("%-50s %10.0f B   (%d rows)\n", "Dataset memory per row (own accounting)", memory.accountedPerRow, memory.rows);
     g_goodsList.reset();
     g_goodsTable.reset();
+    try {
+        g_db->execute(QStringLiteral("DELETE FROM B_GoodsPriceHistory"));
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "pkbench: %s\n", qUtf8Printable(e.text()));
+    }
     g_db.reset();
     return 0;
 }
