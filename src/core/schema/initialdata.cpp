@@ -212,7 +212,7 @@ void seedReportTemplates(Database &db)
                   << TextLine{QStringLiteral("商  品  进  货  台  帐"), 16, true, Qt::AlignHCenter}
                   << TextLine{QStringLiteral("打印日期：[Date]"), 9, false, Qt::AlignRight};
     const std::tuple<const char *, const char *, double, bool> columns[] = {
-        {"I_Date", "进货日期", 24, false}, {"G_Name", "商品名称", 40, false}, {"G_PArea", "产地", 18, false},
+        {"I_Date", "进货日期", 34, false}, {"G_Name", "商品名称", 40, false}, {"G_PArea", "产地", 18, false},
         {"G_Manufacturer", "生产商", 30, false}, {"G_UnitRate", "规格", 18, false}, {"G_Unit", "单位", 12, false},
         {"I_Price", "进价", 18, true}, {"I_Amount", "数量", 16, true}, {"Total", "金额", 20, true},
         {"CreateDate", "生产日期", 22, false}, {"V_Name", "供货商", 32, false}, {"V_TaxNum", "工商号", 26, false}};
