@@ -1,6 +1,7 @@
 #include "support/testdatabase.h"
 #include "support/testhost.h"
 
+#include "goods/Ubasefimage.h"
 #include "goods/Ubaselistgoods.h"
 
 #include <QAction>
@@ -162,4 +163,13 @@ TEST_F(GoodsListTest, ThePictureTabShowsTheShopsPictureForGoodsWithoutOne)
     // A name that leaves the folder shows nothing.
     list.query()->setCurrentRow(2);
     EXPECT_TRUE(first->pixmap().isNull());
+
+    // The floating window follows the rows instead.
+    list.findChild<QCheckBox *>(QStringLiteral("cb_ShowPicture"))->setChecked(true);
+    auto *window = list.findChild<TFBaseFImage *>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->picture(1)->pixmap().isNull());
+    list.query()->setCurrentRow(0);
+    EXPECT_FALSE(window->picture(1)->pixmap().isNull());
 }

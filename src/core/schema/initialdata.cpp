@@ -152,11 +152,12 @@ void seedGoodsList(Database &db)
                     {"G_UnitRate", "规格", 70, true, false, 1, "G."},
                     {"TypeName", "货品类型", 90, true},
                     {"TypeID", "类型", 60, false, false, 4, "G.", "B_GoodsType"},
-                    {"G_Price", "成本价", 70, true, true, 2, "G."},
+                    // Costs are no search field: a user who may not see them could find them out.
+                    {"G_Price", "成本价", 70, true, true},
                     {"G_SalePrice", "销售价", 70, true, true, 2, "G."},
                     {"V_Price", "会员价", 70, true, true, 2, "G."},
                     {"G_TradePrice", "批发价", 70, true, true, 2, "G."},
-                    {"G_LastPrice", "最近进价", 70, true, true, 2, "G."},
+                    {"G_LastPrice", "最近进价", 70, true, true},
                     {"V_Name", "主供应商", 110, true},
                     {"V_ID", "供应商", 60, false, false, 4, "G.", "B_Vendor"},
                     {"StandyName", "库存货位", 80, true},
@@ -194,7 +195,6 @@ void seedGoodsList(Database &db)
                     {"G_UnitRate", "规格", 70, false, false, 1},
                     {"TypeID", "类型", 60, false, false, 4, "", "B_GoodsType"},
                     {"V_ID", "供应商", 60, false, false, 4, "", "B_Vendor"},
-                    {"G_Price", "成本价", 70, false, true, 2},
                     {"G_SalePrice", "销售价", 70, false, true, 2}});
     seedForeignShow(db, QStringLiteral("B_GoodsType"), QStringLiteral("TypeID"), QStringLiteral("Name"));
     seedForeignShow(db, QStringLiteral("B_Vendor"), QStringLiteral("V_ID"), QStringLiteral("V_Name"));
