@@ -1,5 +1,6 @@
-// libhzcar.so: the chip-card ("Varden") reader. The simulated reader hangs on COM1 (port 0);
-// the card in it is the simulated card (simulatedcard.h), read and written area by area.
+// libhzcar.so: the chip-card ("Varden") reader. The simulated reader hangs on COM1 (port 0)
+// and, like a serial port, is open to one user at a time; the card in it is the simulated
+// card (simulatedcard.h), read and written area by area.
 // Texts cross the entries as zero-terminated UTF-8.
 
 #include "deviceentry.h"
@@ -37,12 +38,12 @@ std::optional<pk::devices::SimulatedCard> cardOfType(int handle, int chipType)
 
 } // namespace
 
-// A device handle above 0, or 0 when no reader answers on that port.
+// A device handle above 0, or 0 when no reader answers on that port or it is open already.
 PK_DEVICE_ENTRY int InitCardDev(int port, int)
 {
-    if (port != ReaderPort)
-        return 0;
     const std::lock_guard lock(g_mutex);
+    if (port != ReaderPort || !g_openHandles.empty())
+        return 0;
     g_openHandles.insert(++g_lastHandle);
     return g_lastHandle;
 }

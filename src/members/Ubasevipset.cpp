@@ -215,6 +215,7 @@ void TFBaseVIPSet::showEvent(QShowEvent *event)
     } catch (const DbError &e) {
         showFieldError(this, userMessage(e));
     }
+    host().WriteLog(formClass(), 0);
     showStoredPasswords();
     // The settings are the head office's: a branch sees them and cannot change them.
     const bool headOffice = host().bMasterDian();
@@ -250,6 +251,7 @@ void TFBaseVIPSet::sbt_SaveClick()
         return;
     }
     showStoredPasswords();
+    host().WriteLog(formClass(), 3);
     host().showMessage(QStringLiteral("设置成功！"), QStringLiteral("提示"), MessageIcon::Information, this);
 }
 

@@ -45,6 +45,12 @@ TEST(ChipCardReader, AnswersOnlyOnItsPortAndReadsAreasOfACardOfItsChipType)
     EXPECT_EQ(reader.open(2), ChipCardReader::Opened::NoReader) << "the simulated reader is on COM1";
     EXPECT_FALSE(reader.isOpen());
     ASSERT_EQ(reader.open(0), ChipCardReader::Opened::Yes);
+    const int first = reader.handle();
+    {
+        ChipCardReader other;
+        EXPECT_EQ(other.open(0), ChipCardReader::Opened::NoReader) << "a serial port is open to one user at a time";
+    }
+    ASSERT_EQ(reader.open(0), ChipCardReader::Opened::Yes) << "opening again closes the reader first";
     const int handle = reader.handle();
 
     EXPECT_EQ(hzcar::testCardType(handle), 0) << "no card yet";
@@ -53,6 +59,7 @@ TEST(ChipCardReader, AnswersOnlyOnItsPortAndReadsAreasOfACardOfItsChipType)
 
     ASSERT_TRUE(SimulatedCard::present(QStringLiteral("20261212093000"), QString(), 9));
     EXPECT_EQ(hzcar::testCardType(handle), 9);
+    EXPECT_EQ(hzcar::testCardType(first), 0) << "the handle of the reader opened before is closed";
     EXPECT_EQ(hzcar::readcard(handle, 9, 30, 50), QStringLiteral("20261212093000"));
     EXPECT_EQ(hzcar::readcard(handle, 9, 30, 4), QStringLiteral("2026")) << "an area is read no longer than asked";
     EXPECT_EQ(hzcar::readcard(handle, 4, 30, 50), QString()) << "a reader set to another chip type reads nothing";
