@@ -29,6 +29,7 @@
 #include "goods/Ubaselistgoods.h"
 #include "goods/Ubaseselectgoodstype.h"
 #include "goods/Ubaseunit.h"
+#include "members/Ubasevipset.h"
 #include "partners/Ubaseinfclient.h"
 #include "partners/Ubaseinfvender.h"
 #include "partners/Ubaselistclient.h"
@@ -80,6 +81,7 @@ const FormTable &modalForms()
 {
     static const FormTable table{
         form<TFBaseDEditBank>("TFBaseDEditBank", "帐户资料", Framework),
+        form<TFBaseVIPSet>("TFBaseVIPSet", "储值卡设置", Subsystem::PosAndMembers),
         form<TFBaseDEditLSFD>("TFBaseDEditLSFD", "连锁分店", Framework),
         form<TFBaseDEditTank>("TFBaseDEditTank", "专柜资料", Framework),
         form<TFBaseDEditDepartment>("TFBaseDEditDepartment", "部门资料", Framework),
