@@ -34,6 +34,13 @@ FieldKind kindFromSchema(schema::ColumnType type)
     return FieldKind::Text;
 }
 
+SqlDialect::Comparison comparisonOf(FieldKind kind)
+{
+    return kind == FieldKind::DateTime ? SqlDialect::Comparison::Timestamp
+         : kind == FieldKind::Text     ? SqlDialect::Comparison::Text
+                                       : SqlDialect::Comparison::Plain;
+}
+
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -773,7 +780,7 @@ void Dataset::applyUpdates()
             continue;
         compared.push_back(f);
         unchangedCondition += QStringLiteral(" AND ")
-            + m_db.dialect().sameAsBound(m_db.quote(m_fields[size_t(f)].name), m_columns[size_t(f)]->kind() == FieldKind::DateTime);
+            + m_db.dialect().sameAsBound(m_db.quote(m_fields[size_t(f)].name), comparisonOf(m_columns[size_t(f)]->kind()));
     }
     const QString raiseVersion = versionField >= 0
         ? QStringLiteral(", %1 = %1 + 1").arg(m_db.quote(m_fields[size_t(versionField)].name))

@@ -344,6 +344,23 @@ TEST_F(DatasetTest, ARowChangedOrRemovedByAnotherUserIsReportedNotOverwritten)
     EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM B_Bank WHERE B_ID = '004'")));
 }
 
+TEST_F(DatasetTest, ATableWithoutRowVersionsComparesEveryValueEmptyTextIncluded)
+{
+    // A table of another program's, as the scale format file holds them: no row version.
+    db().execute(QStringLiteral("CREATE TABLE Notes (Aut_ID INTEGER PRIMARY KEY, Title VARCHAR(20), Memo VARCHAR(20))"));
+    db().execute(QStringLiteral("INSERT INTO Notes (Aut_ID, Title, Memo) VALUES (1, '', NULL), (2, 'a', 'b')"));
+    Dataset notes(db());
+    notes.setUpdateTable(QStringLiteral("Notes"));
+    notes.open(QStringLiteral("SELECT * FROM Notes ORDER BY Aut_ID"));
+    notes.setValueAt(0, notes.fieldIndex(u"Memo"), QStringLiteral("x"));
+    notes.applyUpdates();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Memo FROM Notes WHERE Aut_ID = 1")).toString(), QStringLiteral("x"));
+
+    scratch.connectAgain()->execute(QStringLiteral("UPDATE Notes SET Title = '' WHERE Aut_ID = 2"));
+    notes.setValueAt(1, notes.fieldIndex(u"Memo"), QStringLiteral("y"));
+    EXPECT_EQ(errorOf([&notes] { notes.applyUpdates(); }).kind(), DbErrorKind::Concurrency) << "another PC's change is still seen";
+}
+
 TEST_F(DatasetTest, TimestampsWrittenByOtherProgramsAreNotTakenForChanges)
 {
     Dataset batches(db());
