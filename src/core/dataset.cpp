@@ -422,6 +422,20 @@ QVariant Dataset::valueAt(int row, int field) const
     return storedValue(physicalRow(row), field);
 }
 
+QStringView Dataset::textAt(int row, int field) const
+{
+    requireField(field);
+    if (row < 0 || row >= rowCount())
+        return {};
+    if (row == m_current && isEditing()) {
+        const QVariant &edited = m_buffer.at(field);
+        return edited.metaType() == QMetaType::fromType<QString>() ? QStringView(*static_cast<const QString *>(edited.constData()))
+                                                                   : QStringView();
+    }
+    const ColumnStore &column = *m_columns[size_t(field)];
+    return column.entryText(column.entryOf(physicalRow(row)));
+}
+
 void Dataset::setValue(QStringView field, const QVariant &value)
 {
     const int index = fieldIndex(field);

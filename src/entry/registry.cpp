@@ -30,6 +30,8 @@
 #include "partners/Ubaselistclient.h"
 #include "partners/Ubaselistvendor.h"
 #include "promotions/Ubasesalespromotion.h"
+#include "scales/Ubasedzcset.h"
+#include "scales/Ubaselinkdzc.h"
 
 namespace pk {
 
@@ -57,6 +59,7 @@ FormEntry form(const char *className, const char *caption, Subsystem subsystem,
 
 constexpr Subsystem Framework = Subsystem::Framework;
 constexpr Subsystem Partners = Subsystem::GoodsAndPartners;
+constexpr Subsystem Scales = Subsystem::StockAssetsScales;
 
 // The record editors opened by the host name no record: they open for a new one.
 template <typename Editor>
@@ -111,6 +114,7 @@ const FormTable &modalForms()
                                  goods->setRecordKey(arg);
                                  goods->OpenData();
                              }),
+        form<TFBaseDZCSet>("TFBaseDZCSet", "电子称设置", Scales),
     };
     return table;
 }
@@ -120,6 +124,7 @@ const FormTable &windowForms()
 {
     static const FormTable table{
         form<TFBaseListClient>("TFBaseListClient", "客户资料", Partners),
+        form<TFBaseLinkDZC>("TFBaseLinkDZC", "生鲜货品", Scales),
         form<TFBaseListVendor>("TFBaseListVendor", "供应商资料", Partners),
         form<TFBaseSalesPromotion>("TFBaseSalesPromotion", "购物券登记", Framework),
         form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),

@@ -344,6 +344,23 @@ TEST_F(DatasetTest, ARowChangedOrRemovedByAnotherUserIsReportedNotOverwritten)
     EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM B_Bank WHERE B_ID = '004'")));
 }
 
+TEST_F(DatasetTest, TextIsReadInPlaceTheEditInProgressIncluded)
+{
+    const int name = banks.fieldIndex(u"B_Name");
+    const int address = banks.fieldIndex(u"B_Addr");
+    // Rows 001 (the cash account every database has), 002, 003, 004.
+    EXPECT_EQ(banks.textAt(1, name), u"工商银行");
+    EXPECT_EQ(banks.textAt(1, address), u"6222 0001");
+    EXPECT_EQ(banks.textAt(2, address), QStringView()) << "NULL";
+    EXPECT_EQ(banks.textAt(1, banks.fieldIndex(u"MoneySum")), QStringView()) << "not a text field";
+    banks.setCurrentRow(3);
+    banks.setValue(u"B_Name", QStringLiteral("建行"));
+    EXPECT_EQ(banks.textAt(3, name), u"建行");
+    banks.post();
+    banks.setSort(QStringLiteral("B_ID DESC"));
+    EXPECT_EQ(banks.textAt(0, name), u"建行") << "rows of the view, in its order";
+}
+
 TEST_F(DatasetTest, ATableWithoutRowVersionsComparesEveryValueEmptyTextIncluded)
 {
     // A table of another program's, as the scale format file holds them: no row version.

@@ -100,6 +100,20 @@ bool GoodsBook::barcodeTaken(const QString &barcode) const
     return m_db.exists(QStringLiteral("SELECT Aut_ID FROM B_Goods WHERE G_BarCode = ?"), {barcode});
 }
 
+QString GoodsBook::remove(const QString &goodsId)
+{
+    Transaction transaction(m_db);
+    StockRows stock(m_db);
+    if (stock.goodsHoldsStock(goodsId))
+        return StockRows::GoodsHoldsStock;
+    stock.removeGoods(goodsId);
+    // Its barcode rows and components go with it (declared so in the schema).
+    if (m_db.execute(QStringLiteral("DELETE FROM B_Goods WHERE G_ID = ?"), {goodsId}) != 1)
+        throw DbError(DbErrorKind::Concurrency, StatementKind::Delete, messages::ChangedByOthers);
+    transaction.commit();
+    return QString();
+}
+
 Money GoodsBook::stockOf(const QString &goodsId) const
 {
     return Money::fromVariant(m_db.scalar(QStringLiteral("SELECT SUM(S_Sum) FROM S_StoreGoodsSum WHERE G_ID = ?"), {goodsId})).value_or(Money());

@@ -31,6 +31,12 @@ public:
     // components says so ("保存组装货品组装信息出错！").
     void save(Dataset &goods, Dataset &barcodes, Dataset *components, const SaveOptions &options);
 
+    // Removes the goods item with its stock rows and barcodes, in one transaction, unless it
+    // still holds stock (checked inside it: another PC may have taken stock in meanwhile).
+    // Empty on success; otherwise the reason, and nothing is changed. Throws DbError, for
+    // instance when documents still refer to the item.
+    QString remove(const QString &goodsId);
+
     // Gives every goods item without one its base-unit barcode row, from the item (goods
     // written by other means than save: imports, demo and test data, older databases).
     void addMissingBaseUnitRows();

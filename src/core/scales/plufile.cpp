@@ -1,0 +1,217 @@
+#include "plufile.h"
+
+#include "../dataset.h"
+
+#include <QHash>
+#include <QSaveFile>
+
+#include <iconv.h>
+
+namespace pk {
+
+namespace {
+
+const QString LineBreakWord = QStringLiteral("换行符");
+
+QString unencodable(const QString &goodsId, const QString &character)
+{
+    return QStringLiteral("货品编号 %1 含有 GBK 编码无法表示的字符“%2”，电子秤文件没有写出。").arg(goodsId, character);
+}
+
+QString breaksTheLayout(const QString &goodsId, const QString &what)
+{
+    return QStringLiteral("货品编号 %1 的内容含有%2，会打乱电子秤文件的格式，电子秤文件没有写出。").arg(goodsId, what);
+}
+
+bool hasLineBreak(QStringView text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+} // namespace
+
+// One iconv converter for the whole file: opening one per line would cost more than the
+// conversion.
+class PluFile::Encoder
+{
+public:
+    Encoder() : m_handle(iconv_open("GBK", "UTF-16LE")) {}
+    ~Encoder()
+    {
+        if (m_handle != iconv_t(-1))
+            iconv_close(m_handle);
+    }
+    Encoder(const Encoder &) = delete;
+    Encoder &operator=(const Encoder &) = delete;
+
+    // Appends the GBK bytes of `text` to `out`; false (with `out` as it was) when a
+    // character has no GBK code.
+    bool append(QStringView text, QByteArray &out)
+    {
+        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            const qsizetype at = out.size();
+            out.resize(at + text.size());
+            for (qsizetype i = 0; i < text.size(); ++i)
+                out[at + i] = char(text[i].unicode());
+            return true;
+        }
+        if (m_handle == iconv_t(-1))
+            return false;
+        const qsizetype at = out.size();
+        // GBK needs at most two bytes for a UTF-16 unit (four for a pair, which it cannot encode).
+        out.resize(at + text.size() * 2);
+        char *in = const_cast<char *>(reinterpret_cast<const char *>(text.utf16()));
+        size_t inLeft = size_t(text.size()) * sizeof(char16_t);
+        char *outPtr = out.data() + at;
+        size_t outLeft = size_t(text.size()) * 2;
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(m_handle, &in, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
+            out.resize(at);
+            return false;
+        }
+        out.resize(outPtr - out.constData());
+        return true;
+    }
+
+    // The first character of `text` GBK cannot encode.
+    QString firstUnencodable(QStringView text)
+    {
+        QByteArray scratch;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            if (!append(text.mid(i, length), scratch))
+                return text.mid(i, length).toString();
+            i += length - 1;
+        }
+        return QString();
+    }
+
+private:
+    iconv_t m_handle;
+};
+
+PluFile::PluFile()
+    : m_encoder(std::make_unique<Encoder>())
+{
+}
+
+PluFile::~PluFile() = default;
+
+void PluFile::beginLine()
+{
+    m_lineStart = m_bytes.size();
+    m_lineRefused = false;
+}
+
+void PluFile::write(QStringView piece)
+{
+    if (m_lineRefused)
+        return;
+    if (!m_encoder->append(piece, m_bytes)) {
+        m_lineRefused = true;
+        m_refusedPiece = piece.toString();
+    }
+}
+
+bool PluFile::endLine()
+{
+    if (m_lineRefused) {
+        m_bytes.truncate(m_lineStart);
+        return false;
+    }
+    m_bytes.append("\r\n", 2);
+    return true;
+}
+
+QString PluFile::refusalFor(const QString &goodsId) const
+{
+    return unencodable(goodsId, m_encoder->firstUnencodable(m_refusedPiece));
+}
+
+QString PluFile::save(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size() || !file.commit())
+        return QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
+    return QString();
+}
+
+namespace {
+
+QString goodsIdOf(const Dataset &goods, int row)
+{
+    const int field = goods.fieldIndex(u"G_ID");
+    return field >= 0 ? goods.valueAt(row, field).toString() : QString();
+}
+
+PluExport saved(const PluFile &file, const QString &path)
+{
+    if (const QString error = file.save(path); !error.isEmpty())
+        return {false, error};
+    return {true, QString()};
+}
+
+} // namespace
+
+PluExport writePluFile(const Dataset &goods, PluLayout layout, int codeLength, const QString &path, const PluProgressReport &progress)
+{
+    const int barcodeField = goods.fieldIndex(u"G_BarCode");
+    const int nameField = goods.fieldIndex(u"G_Name");
+    const int priceField = goods.fieldIndex(u"G_SalePrice");
+    const std::optional<QChar> separator = pluSeparator(layout);
+    const QString separatorWord = separator && *separator == u'\t' ? QStringLiteral("制表符") : QStringLiteral("逗号");
+    PluFile file;
+    const int rows = goods.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        // The texts are read in place: a long list costs no copy of them.
+        const PluGoods item{barcodeField >= 0 ? goods.textAt(row, barcodeField) : QStringView(),
+                            nameField >= 0 ? goods.textAt(row, nameField) : QStringView(),
+                            priceField >= 0 ? Money::fromVariant(goods.valueAt(row, priceField)).value_or(Money()) : Money()};
+        // The layouts cannot quote a field: a text holding a separator would shift the fields
+        // after it. (The empty lines of the last layout hold no text.)
+        for (const QStringView text : {item.barcode, item.name}) {
+            if (layout == PluLayout::UserDefined)
+                break;
+            if (hasLineBreak(text))
+                return {false, breaksTheLayout(goodsIdOf(goods, row), LineBreakWord)};
+            if (separator && text.contains(*separator))
+                return {false, breaksTheLayout(goodsIdOf(goods, row), separatorWord)};
+        }
+        file.beginLine();
+        writePluLine(layout, row + 1, codeLength, item, file);
+        if (!file.endLine())
+            return {false, file.refusalFor(goodsIdOf(goods, row))};
+        if (progress)
+            progress({row + 1, rows, 0, 0});
+    }
+    return saved(file, path);
+}
+
+PluExport writePluFile(const Dataset &goods, const UserPluLayout &layout, const QString &path, const PluProgressReport &progress)
+{
+    QStringList columns;
+    for (int f = 0; f < goods.fieldCount(); ++f)
+        columns << goods.fieldName(f);
+    if (const QStringList missing = layout.missingColumns(columns); !missing.isEmpty())
+        return {false, QStringLiteral("电子秤格式中的字段 %1 在货品资料中不存在，导出已停止。").arg(missing.join(QStringLiteral("、")))};
+
+    // Each goods column is looked up once, not once per row.
+    QHash<QString, int> fieldOf;
+    for (const UserPluField &f : layout.fields)
+        fieldOf.insert(f.fieldName, goods.fieldIndex(f.fieldName));
+    PluFile file;
+    const int rows = goods.rowCount();
+    const int fields = int(layout.fields.size());
+    for (int row = 0; row < rows; ++row) {
+        const QString line = layout.line(row + 1, [&](const QString &column) { return goods.valueAt(row, fieldOf.value(column)); });
+        if (hasLineBreak(line))
+            return {false, breaksTheLayout(goodsIdOf(goods, row), LineBreakWord)};
+        if (!file.addLine(line))
+            return {false, file.refusalFor(goodsIdOf(goods, row))};
+        if (progress)
+            progress({row + 1, rows, fields, fields});
+    }
+    return saved(file, path);
+}
+
+} // namespace pk
