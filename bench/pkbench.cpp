@@ -9,10 +9,10 @@
 #include "core/codes.h"
 #include "core/database.h"
 #include "core/dataset.h"
+#include "core/scales/plufile.h"
 #include "core/transaction.h"
 #include "dictionaries/Ubasetreecapitaltype.h"
 #include "framework/findbar.h"
-#include "core/scales/plufile.h"
 #include "partners/Ubaselistclient.h"
 #include "scales/Ubaselinkdzc.h"
 #include "services/dictionaries/storebook.h"
@@ -453,7 +453,6 @@ void pluFileLayout1(benchmark::State &state)
     test::TestHost host(*g_db);
     TFBaseLinkDZC list;
     const QString path = pluFolder().filePath(QStringLiteral("layout1.txp"));
-    if (qEnvironmentVariableIsSet("PLU_PROFILE")) { QElapsedTimer t; t.start(); for (int i = 0; i < 200; ++i) writePluFile(*list.query(), PluLayout::TabFields, 7, path); std::fprintf(stderr, "200 runs %lld ms\n", t.elapsed()); }
     for (auto _ : state) {
         const PluExport result = writePluFile(*list.query(), PluLayout::TabFields, 7, path);
         if (!result.written)

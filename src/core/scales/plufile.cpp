@@ -45,31 +45,31 @@ public:
     Encoder &operator=(const Encoder &) = delete;
 
     // Appends the GBK bytes of `text` to `out`; false (with `out` as it was) when a
-    // character has no GBK code.
+    // character has no GBK code. ASCII is GBK's own first half: only the runs of other
+    // characters go through iconv.
     bool append(QStringView text, QByteArray &out)
     {
-        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-            const qsizetype at = out.size();
-            out.resize(at + text.size());
-            for (qsizetype i = 0; i < text.size(); ++i)
-                out[at + i] = char(text[i].unicode());
-            return true;
-        }
-        if (m_handle == iconv_t(-1))
-            return false;
-        const qsizetype at = out.size();
+        const qsizetype start = out.size();
         // GBK needs at most two bytes for a UTF-16 unit (four for a pair, which it cannot encode).
-        out.resize(at + text.size() * 2);
-        char *in = const_cast<char *>(reinterpret_cast<const char *>(text.utf16()));
-        size_t inLeft = size_t(text.size()) * sizeof(char16_t);
-        char *outPtr = out.data() + at;
-        size_t outLeft = size_t(text.size()) * 2;
-        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(m_handle, &in, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
-            out.resize(at);
-            return false;
+        out.resize(start + text.size() * 2);
+        char *to = out.data() + start;
+        const char16_t *from = text.utf16();
+        const char16_t *const end = from + text.size();
+        while (from != end) {
+            if (*from < 0x80) {
+                *to++ = char(*from++);
+                continue;
+            }
+            const char16_t *runEnd = from + 1;
+            while (runEnd != end && *runEnd >= 0x80)
+                ++runEnd;
+            if (!convert(from, runEnd, to)) {
+                out.resize(start);
+                return false;
+            }
+            from = runEnd;
         }
-        out.resize(outPtr - out.constData());
+        out.resize(to - out.constData());
         return true;
     }
 
@@ -87,6 +87,18 @@ public:
     }
 
 private:
+    // Converts [from, end) to GBK at `to`, which it moves past the bytes written.
+    bool convert(const char16_t *from, const char16_t *end, char *&to)
+    {
+        if (m_handle == iconv_t(-1))
+            return false;
+        char *in = const_cast<char *>(reinterpret_cast<const char *>(from));
+        size_t inLeft = size_t(end - from) * sizeof(char16_t);
+        size_t outLeft = size_t(end - from) * 2;
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+        return iconv(m_handle, &in, &inLeft, &to, &outLeft) != size_t(-1);
+    }
+
     iconv_t m_handle;
 };
 
@@ -99,33 +111,25 @@ PluFile::~PluFile() = default;
 
 void PluFile::beginLine()
 {
-    m_lineStart = m_bytes.size();
-    m_lineRefused = false;
+    m_line.clear(); // keeps its capacity for the next line
 }
 
 void PluFile::write(QStringView piece)
 {
-    if (m_lineRefused)
-        return;
-    if (!m_encoder->append(piece, m_bytes)) {
-        m_lineRefused = true;
-        m_refusedPiece = piece.toString();
-    }
+    m_line += piece;
 }
 
 bool PluFile::endLine()
 {
-    if (m_lineRefused) {
-        m_bytes.truncate(m_lineStart);
+    if (!m_encoder->append(m_line, m_bytes))
         return false;
-    }
     m_bytes.append("\r\n", 2);
     return true;
 }
 
 QString PluFile::refusalFor(const QString &goodsId) const
 {
-    return unencodable(goodsId, m_encoder->firstUnencodable(m_refusedPiece));
+    return unencodable(goodsId, m_encoder->firstUnencodable(m_line));
 }
 
 QString PluFile::save(const QString &path) const

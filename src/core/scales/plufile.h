@@ -43,9 +43,7 @@ private:
     class Encoder;
     std::unique_ptr<Encoder> m_encoder;
     QByteArray m_bytes;
-    qsizetype m_lineStart = 0;
-    bool m_lineRefused = false;
-    QString m_refusedPiece;
+    QString m_line; // the line being written, encoded whole at its end
 };
 
 // Where a long export is: goods row `row` of `rows` (from 1) is done; in the user's layout
