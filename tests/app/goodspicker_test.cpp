@@ -2,6 +2,9 @@
 
 #include "goodspicker.h"
 
+#include "core/dataset.h"
+#include "core/scales/scalelabel.h"
+
 #include <QAbstractItemModelTester>
 
 #include <gtest/gtest.h>
@@ -111,4 +114,16 @@ TEST(GoodsPicker, AScaleLabelFindsItsFreshGoods)
     GoodsSearch otherShop(db);
     otherShop.setText(QStringLiteral("2000001012505"));
     EXPECT_EQ(found(otherShop), "");
+
+    // A list's barcode search filters its rows by the label's terms: the same goods.
+    db.execute(QStringLiteral("UPDATE B_DZCSet SET Prex = '2'"));
+    const std::optional<ScaleLabel> label = ScaleLabelReader(*ScaleSettings::read(db)).read(u"2000001999998");
+    ASSERT_TRUE(label);
+    Dataset rows(db);
+    rows.open(QStringLiteral("SELECT G_ID, G_BarCode, GG_ID FROM B_Goods ORDER BY G_ID"));
+    rows.setFilter(RowFilter{{label->goodsTerms()}});
+    QStringList codes;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        codes << rows.valueAt(row, rows.fieldIndex(u"G_ID")).toString();
+    EXPECT_EQ(codes, QStringList{QStringLiteral("300001")});
 }
