@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 using namespace pk;
 
 namespace {
@@ -24,6 +26,20 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The text in GBK as iconv converts it in one call.
+QByteArray iconvGbk(const QString &text)
+{
+    QByteArray out(text.size() * 2, '\0');
+    char *in = const_cast<char *>(reinterpret_cast<const char *>(text.utf16()));
+    size_t inLeft = size_t(text.size()) * 2;
+    char *to = out.data();
+    size_t outLeft = size_t(out.size());
+    const iconv_t handle = iconv_open("GBK", "UTF-16LE");
+    const bool converted = iconv(handle, &in, &inLeft, &to, &outLeft) != size_t(-1);
+    iconv_close(handle);
+    return converted ? out.left(to - out.data()) : QByteArray("<not GBK>");
 }
 
 } // namespace
@@ -134,6 +150,16 @@ TEST(PluFile, LinesAreGbkWithCrLfAndUnencodableTextIsRefused)
     EXPECT_EQ(file.save(path), QString());
     EXPECT_EQ(readAll(path).toHex(), expected.toHex());
     EXPECT_FALSE(file.save(dir.filePath(QStringLiteral("no/such/folder/plu.txt"))).isEmpty());
+
+    // Every common CJK character and every full-width form, byte for byte as iconv has them.
+    QString wide;
+    for (char16_t c = 0x4E00; c <= 0x9FA5; ++c)
+        wide += QChar(c);
+    for (char16_t c = 0xFF01; c <= 0xFF5E; ++c)
+        wide += QChar(c);
+    PluFile all;
+    ASSERT_TRUE(all.addLine(wide));
+    EXPECT_EQ(all.bytes(), iconvGbk(wide) + "\r\n");
 }
 
 TEST(ScaleLabels, TheSettingsPositionsReadCodeAndValue)

@@ -7,6 +7,8 @@
 
 #include <iconv.h>
 
+#include <vector>
+
 namespace pk {
 
 namespace {
@@ -28,90 +30,87 @@ bool hasLineBreak(QStringView text)
     return text.contains(u'\n') || text.contains(u'\r');
 }
 
-} // namespace
-
-// One iconv converter for the whole file: opening one per line would cost more than the
-// conversion.
-class PluFile::Encoder
+// The GBK code of every UTF-16 unit, asked of iconv once: a file of many lines then costs
+// a lookup per character rather than a conversion call per text. 0 where GBK has no code
+// (surrogates included: GBK has nothing outside the BMP); a code below 0x100 is one byte.
+const std::vector<quint16> &gbkCodes()
 {
-public:
-    Encoder() : m_handle(iconv_open("GBK", "UTF-16LE")) {}
-    ~Encoder()
-    {
-        if (m_handle != iconv_t(-1))
-            iconv_close(m_handle);
-    }
-    Encoder(const Encoder &) = delete;
-    Encoder &operator=(const Encoder &) = delete;
-
-    // Appends the GBK bytes of `text` to `out`; false (with `out` as it was) when a
-    // character has no GBK code. ASCII is GBK's own first half: only the runs of other
-    // characters go through iconv.
-    bool append(QStringView text, QByteArray &out)
-    {
-        const qsizetype start = out.size();
-        // GBK needs at most two bytes for a UTF-16 unit (four for a pair, which it cannot encode).
-        out.resize(start + text.size() * 2);
-        char *to = out.data() + start;
-        const char16_t *from = text.utf16();
-        const char16_t *const end = from + text.size();
-        while (from != end) {
-            if (*from < 0x80) {
-                *to++ = char(*from++);
+    static const std::vector<quint16> codes = [] {
+        std::vector<quint16> table(0x10000, 0);
+        for (char16_t c = 1; c < 0x80; ++c)
+            table[c] = c;
+        const iconv_t handle = iconv_open("GBK", "UTF-16LE");
+        if (handle == iconv_t(-1))
+            return table;
+        for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+            if (QChar::isSurrogate(c))
                 continue;
-            }
-            const char16_t *runEnd = from + 1;
-            while (runEnd != end && *runEnd >= 0x80)
-                ++runEnd;
-            if (!convert(from, runEnd, to)) {
-                out.resize(start);
-                return false;
-            }
-            from = runEnd;
+            char16_t unit = char16_t(c);
+            char *in = reinterpret_cast<char *>(&unit);
+            size_t inLeft = sizeof unit;
+            char bytes[4];
+            char *to = bytes;
+            size_t outLeft = sizeof bytes;
+            iconv(handle, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(handle, &in, &inLeft, &to, &outLeft) == size_t(-1))
+                continue;
+            if (to - bytes == 1)
+                table[c] = uchar(bytes[0]);
+            else if (to - bytes == 2)
+                table[c] = quint16(uchar(bytes[0]) << 8 | uchar(bytes[1]));
         }
-        out.resize(to - out.constData());
-        return true;
-    }
-
-    // The first character of `text` GBK cannot encode.
-    QString firstUnencodable(QStringView text)
-    {
-        QByteArray scratch;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            if (!append(text.mid(i, length), scratch))
-                return text.mid(i, length).toString();
-            i += length - 1;
-        }
-        return QString();
-    }
-
-private:
-    // Converts [from, end) to GBK at `to`, which it moves past the bytes written.
-    bool convert(const char16_t *from, const char16_t *end, char *&to)
-    {
-        if (m_handle == iconv_t(-1))
-            return false;
-        char *in = const_cast<char *>(reinterpret_cast<const char *>(from));
-        size_t inLeft = size_t(end - from) * sizeof(char16_t);
-        size_t outLeft = size_t(end - from) * 2;
-        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
-        return iconv(m_handle, &in, &inLeft, &to, &outLeft) != size_t(-1);
-    }
-
-    iconv_t m_handle;
-};
-
-PluFile::PluFile()
-    : m_encoder(std::make_unique<Encoder>())
-{
+        iconv_close(handle);
+        return table;
+    }();
+    return codes;
 }
 
-PluFile::~PluFile() = default;
+// Appends the GBK bytes of `text` to `out`; false (with `out` as it was) when a character
+// has no GBK code.
+bool appendGbk(QStringView text, QByteArray &out)
+{
+    const std::vector<quint16> &codes = gbkCodes();
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 2); // at most two bytes a character
+    char *to = out.data() + start;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80) {
+            *to++ = char(unit);
+            continue;
+        }
+        const quint16 code = codes[unit];
+        if (code == 0) {
+            out.resize(start);
+            return false;
+        }
+        if (code > 0xFF)
+            *to++ = char(code >> 8);
+        *to++ = char(code & 0xFF);
+    }
+    out.resize(to - out.constData());
+    return true;
+}
+
+// The first character of `text` GBK cannot encode (a surrogate pair whole).
+QString firstUnencodable(QStringView text)
+{
+    const std::vector<quint16> &codes = gbkCodes();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit != 0 && codes[unit] != 0)
+            continue;
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        return text.mid(i, length).toString();
+    }
+    return QString();
+}
+
+} // namespace
 
 void PluFile::beginLine()
 {
-    m_line.clear(); // keeps its capacity for the next line
+    m_line.resize(0); // keeps its capacity for the next line, unlike clear()
 }
 
 void PluFile::write(QStringView piece)
@@ -121,7 +120,7 @@ void PluFile::write(QStringView piece)
 
 bool PluFile::endLine()
 {
-    if (!m_encoder->append(m_line, m_bytes))
+    if (!appendGbk(m_line, m_bytes))
         return false;
     m_bytes.append("\r\n", 2);
     return true;
@@ -129,7 +128,7 @@ bool PluFile::endLine()
 
 QString PluFile::refusalFor(const QString &goodsId) const
 {
-    return unencodable(goodsId, m_encoder->firstUnencodable(m_line));
+    return unencodable(goodsId, firstUnencodable(m_line));
 }
 
 QString PluFile::save(const QString &path) const
@@ -176,10 +175,12 @@ PluExport writePluFile(const Dataset &goods, PluLayout layout, int codeLength, c
         for (const QStringView text : {item.barcode, item.name}) {
             if (layout == PluLayout::UserDefined)
                 break;
-            if (hasLineBreak(text))
-                return {false, breaksTheLayout(goodsIdOf(goods, row), LineBreakWord)};
-            if (separator && text.contains(*separator))
-                return {false, breaksTheLayout(goodsIdOf(goods, row), separatorWord)};
+            for (const QChar c : text) {
+                if (c == u'\n' || c == u'\r')
+                    return {false, breaksTheLayout(goodsIdOf(goods, row), LineBreakWord)};
+                if (c == separator)
+                    return {false, breaksTheLayout(goodsIdOf(goods, row), separatorWord)};
+            }
         }
         file.beginLine();
         writePluLine(layout, row + 1, codeLength, item, file);

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 namespace pk {
 
@@ -18,11 +17,6 @@ class Dataset;
 class PluFile : public PluLineWriter
 {
 public:
-    PluFile();
-    ~PluFile() override;
-    PluFile(const PluFile &) = delete;
-    PluFile &operator=(const PluFile &) = delete;
-
     // A line written piece by piece between these two. endLine() is false, with nothing of
     // the line kept, when a piece held a character GBK cannot encode; refusalFor() then
     // says so for the user.
@@ -40,8 +34,6 @@ public:
     QString save(const QString &path) const;
 
 private:
-    class Encoder;
-    std::unique_ptr<Encoder> m_encoder;
     QByteArray m_bytes;
     QString m_line; // the line being written, encoded whole at its end
 };
