@@ -9,11 +9,13 @@
 #include "core/codes.h"
 #include "core/database.h"
 #include "core/dataset.h"
+#include "core/scales/plufile.h"
 #include "core/transaction.h"
 #include "dictionaries/Ubasetreecapitaltype.h"
 #include "framework/findbar.h"
 #include "goods/Ubaselistgoods.h"
 #include "partners/Ubaselistclient.h"
+#include "scales/Ubaselinkdzc.h"
 #include "services/dictionaries/storebook.h"
 #include "services/goods/goodsbook.h"
 #include "services/goods/goodsprices.h"
@@ -31,6 +33,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -494,6 +498,60 @@ void recalculationService(benchmark::State &state)
     // The history grows over the runs as it does in a shop (it is emptied when pkbench ends).
     for (auto _ : state)
         state.counters["rows"] = prices.recalculate(QStringLiteral("G_SalePrice"), QStringLiteral("G_Price"), nextFactor(), {});
+// ---- PLU file: the fresh-goods list's export vs writing the same bytes ------------------
+
+// Every fifth goods item is fresh: 20,000 of the 100,000 (kept in the bench database).
+void ensureFreshGoods()
+{
+    g_db->execute(QStringLiteral("UPDATE B_Goods SET GG_ID = CASE WHEN Aut_ID % 5 = 0 THEN 1 ELSE 0 END "
+                                 "WHERE COALESCE(GG_ID, -1) <> CASE WHEN Aut_ID % 5 = 0 THEN 1 ELSE 0 END"));
+}
+
+QTemporaryDir &pluFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// The fresh goods as the list shows them, in layout 1 (tab-separated), straight from the
+// list window's result set: lines built, encoded as GBK and written.
+void pluFileLayout1(benchmark::State &state)
+{
+    ensureFreshGoods();
+    test::TestHost host(*g_db);
+    TFBaseLinkDZC list;
+    const QString path = pluFolder().filePath(QStringLiteral("layout1.txp"));
+    for (auto _ : state) {
+        const PluExport result = writePluFile(*list.query(), PluLayout::TabFields, 7, path);
+        if (!result.written)
+            state.SkipWithError(qPrintable(result.refusal));
+    }
+    state.counters["rows"] = list.query()->rowCount();
+}
+
+// The baseline: the bytes of that file, prepared as a list of lines, written the same way
+// (a file that replaces the old one only once complete).
+void pluFilePreparedBytes(benchmark::State &state)
+{
+    QFile written(pluFolder().filePath(QStringLiteral("layout1.txp")));
+    if (!written.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("run plu_file/layout1 first");
+        return;
+    }
+    QList<QByteArray> lines;
+    for (QByteArray line; !(line = written.readLine()).isEmpty();)
+        lines << line;
+    const QString path = pluFolder().filePath(QStringLiteral("prepared.txp"));
+    for (auto _ : state) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            state.SkipWithError("cannot write");
+        for (const QByteArray &line : std::as_const(lines))
+            file.write(line);
+        if (!file.commit())
+            state.SkipWithError("cannot write");
+    }
+    state.counters["rows"] = double(lines.size());
 }
 
 // ---- summary ------------------------------------------------------------------------
@@ -523,6 +581,8 @@ const Figure Figures[] = {
     {"goods list: one quick-filter keystroke (ms)", "goods_list/keystroke", nullptr, 10.0},
     {"recalculate one price of every goods item vs bare UPDATE", "price_recalculation/service", "price_recalculation/bare_update", 1.5},
     {"recalculate one price of every goods item (ms)", "price_recalculation/service", nullptr, 1000.0},
+    {"PLU file of the fresh goods, layout 1 (ms)", "plu_file/layout1", nullptr, 1000.0},
+    {"PLU file, layout 1 vs the same bytes from a prepared list", "plu_file/layout1", "plu_file/prepared_bytes", 2.0},
 };
 
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -652,6 +712,8 @@ int main(int argc, char **argv)
     configure(benchmark::RegisterBenchmark("goods_list/keystroke", goodsListKeystroke), 10);
     configure(benchmark::RegisterBenchmark("price_recalculation/bare_update", recalculationBare), 1);
     configure(benchmark::RegisterBenchmark("price_recalculation/service", recalculationService), 1);
+    configure(benchmark::RegisterBenchmark("plu_file/layout1", pluFileLayout1), 1);
+    configure(benchmark::RegisterBenchmark("plu_file/prepared_bytes", pluFilePreparedBytes), 1);
 
     int benchmarkArgc = int(benchmarkArgs.size());
     benchmark::Initialize(&benchmarkArgc, benchmarkArgs.data());

@@ -11,12 +11,14 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QSettings>
 #include <QUrl>
 
@@ -194,6 +196,12 @@ std::optional<pk::FileChoice> AppHost::getSaveFileName(const QString &title, con
 void AppHost::openDocument(const QString &path)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool AppHost::startProgram(const QString &path)
+{
+    // In its own folder, where such programs keep their files.
+    return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
 }
 
 void AppHost::printDocument(const pk::report::ReportDocument &document, bool preview)

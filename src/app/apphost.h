@@ -31,6 +31,7 @@ public:
     std::optional<pk::FileChoice> getOpenFileName(const QString &title, const QString &filter, QWidget *parent) override;
     std::optional<pk::FileChoice> getSaveFileName(const QString &title, const QString &filter, int filterIndex, QWidget *parent) override;
     void openDocument(const QString &path) override;
+    bool startProgram(const QString &path) override;
     void printDocument(const pk::report::ReportDocument &document, bool preview) override;
     void showChildWindow(QWidget *form) override;
     void sendMessage(const QString &windowClass, int message, qintptr wParam, qintptr lParam) override;

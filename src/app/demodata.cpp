@@ -264,8 +264,11 @@ void fillDemoData(pk::Database &db, const QString &pictureFolder)
         const pk::Money cost = *pk::Money::parse(QString::fromLatin1(g.cost));
         const pk::Money price = *pk::Money::parse(QString::fromLatin1(g.price));
         const bool fresh = type.startsWith(u"0003");
-        db.run(insertGoods, {code, name, name, pk::pinyinInitials(name),
-                             qstrlen(g.barcodeBody) ? QVariant(withCheckDigit(QString::fromLatin1(g.barcodeBody))) : QVariant(),
+        // Fresh goods carry scale codes, numbered as the goods record numbers them.
+        const QVariant barcode = fresh                 ? QVariant(pk::GoodsBook(db).nextBarcode(true))
+                               : qstrlen(g.barcodeBody) ? QVariant(withCheckDigit(QString::fromLatin1(g.barcodeBody)))
+                                                        : QVariant();
+        db.run(insertGoods, {code, name, name, pk::pinyinInitials(name), barcode,
                              QString::fromUtf8(g.unit), QString::fromUtf8(g.packing), type, QString::fromLatin1(g.vendor),
                              QString::fromUtf8(g.manufacturer), QVariant::fromValue(cost), QVariant::fromValue(price),
                              QVariant::fromValue(price.multipliedBy(*pk::Money::parse(u"0.95")).rounded(2)), QVariant::fromValue(price.multipliedBy(*pk::Money::parse(u"0.9")).rounded(2)),

@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/dataset.h"
 #include "core/datasetmodel.h"
+#include "core/scales/scalelabel.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -38,8 +39,10 @@ GoodsSearch::GoodsSearch(pk::Database &db)
     , m_columns(std::make_unique<pk::DatasetModel>(m_goods.get()))
     , m_filter(std::make_unique<Filter>(m_found))
 {
-    m_goods->open(QStringLiteral("SELECT G_ID, G_Name, G_PinYin, G_BarCode, G_Unit, G_UnitRate, G_SalePrice FROM B_Goods "
+    m_goods->open(QStringLiteral("SELECT G_ID, G_Name, G_PinYin, G_BarCode, G_Unit, G_UnitRate, G_SalePrice, GG_ID FROM B_Goods "
                                  "WHERE isStop = 0 ORDER BY G_ID"));
+    if (const std::optional<pk::ScaleSettings> settings = pk::ScaleSettings::read(db))
+        m_labels = std::make_unique<pk::ScaleLabelReader>(*settings);
     m_columns->setColumns({{QStringLiteral("G_ID"), QStringLiteral("货品编号"), 100},
                            {QStringLiteral("G_Name"), QStringLiteral("货品名称"), 200},
                            {QStringLiteral("G_BarCode"), QStringLiteral("条码"), 120},
@@ -107,8 +110,22 @@ void GoodsSearch::setText(const QString &text)
                 ++at;
             }
         }
+        findByScaleLabel(typed);
     }
     m_filter->refilter();
+}
+
+void GoodsSearch::findByScaleLabel(const QString &text)
+{
+    const std::optional<pk::ScaleLabel> label = m_labels ? m_labels->read(text) : std::nullopt;
+    if (!label)
+        return;
+    const int freshness = m_goods->fieldIndex(u"GG_ID");
+    const int barcode = m_goods->fieldIndex(u"G_BarCode");
+    for (int row = 0; row < m_goods->rowCount(); ++row) {
+        if (label->isLabelOf(m_goods->valueAt(row, freshness).toInt(), m_goods->valueAt(row, barcode).toString()))
+            m_found[size_t(row)] = 1;
+    }
 }
 
 QString GoodsSearch::goodsIdAt(int row) const

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractItemModel;
@@ -12,12 +13,14 @@ namespace pk {
 class Database;
 class Dataset;
 class DatasetModel;
+class ScaleLabelReader;
 }
 
 // The goods the picker offers and the search over them. A goods item in use is found by
 // the beginning of its code, or by a part of its name, its pinyin initials, its main
 // barcode or any of its extra barcodes (B_GoodsCodeBar); the typed text is taken
-// literally and without regard to case.
+// literally and without regard to case. A fresh goods item is found by the weighing label a
+// scale printed for it, too.
 //
 // The goods and the extra barcodes are read once, when the picker opens, and searched in
 // memory: a keystroke costs no query, and an extra barcode is found by any part of it,
@@ -41,8 +44,11 @@ private:
     class Filter;
     void gatherSearchText(pk::Database &db);
 
+    void findByScaleLabel(const QString &text);
+
     std::unique_ptr<pk::Dataset> m_goods;
     std::unique_ptr<pk::DatasetModel> m_columns;
+    std::unique_ptr<pk::ScaleLabelReader> m_labels; // none without scale settings
     int m_idField = -1;
     // The fields searched, of every goods row in turn: its code, then its name, initials,
     // barcode and extra barcodes, each ended by a line break, which typed text never holds:

@@ -34,6 +34,13 @@ FieldKind kindFromSchema(schema::ColumnType type)
     return FieldKind::Text;
 }
 
+SqlDialect::Comparison comparisonOf(FieldKind kind)
+{
+    return kind == FieldKind::DateTime ? SqlDialect::Comparison::Timestamp
+         : kind == FieldKind::Text     ? SqlDialect::Comparison::Text
+                                       : SqlDialect::Comparison::Plain;
+}
+
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -415,6 +422,20 @@ QVariant Dataset::valueAt(int row, int field) const
     return storedValue(physicalRow(row), field);
 }
 
+QStringView Dataset::textAt(int row, int field) const
+{
+    requireField(field);
+    if (row < 0 || row >= rowCount())
+        return {};
+    if (row == m_current && isEditing()) {
+        const QVariant &edited = m_buffer.at(field);
+        return edited.metaType() == QMetaType::fromType<QString>() ? QStringView(*static_cast<const QString *>(edited.constData()))
+                                                                   : QStringView();
+    }
+    const ColumnStore &column = *m_columns[size_t(field)];
+    return column.entryText(column.entryOf(physicalRow(row)));
+}
+
 void Dataset::setValue(QStringView field, const QVariant &value)
 {
     const int index = fieldIndex(field);
@@ -773,7 +794,7 @@ void Dataset::applyUpdates()
             continue;
         compared.push_back(f);
         unchangedCondition += QStringLiteral(" AND ")
-            + m_db.dialect().sameAsBound(m_db.quote(m_fields[size_t(f)].name), m_columns[size_t(f)]->kind() == FieldKind::DateTime);
+            + m_db.dialect().sameAsBound(m_db.quote(m_fields[size_t(f)].name), comparisonOf(m_columns[size_t(f)]->kind()));
     }
     const QString raiseVersion = versionField >= 0
         ? QStringLiteral(", %1 = %1 + 1").arg(m_db.quote(m_fields[size_t(versionField)].name))

@@ -105,6 +105,9 @@ public:
     void setValue(int field, const QVariant &value);
     // Values of any row of the view, as stored (an edit in progress shows on the current row).
     QVariant valueAt(int row, int field) const;
+    // The text of a text field of any row of the view, without a copy: for loops over many
+    // rows. Valid until the rows change; empty for NULL and for fields of other kinds.
+    QStringView textAt(int row, int field) const;
     // Changes a field of any row of the view without moving to it (no scroll events).
     void setValueAt(int row, int field, const QVariant &value);
 

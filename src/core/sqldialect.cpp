@@ -61,10 +61,16 @@ public:
 
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString lockRowsSuffix() const override { return QString(); } // BEGIN IMMEDIATE already holds the write lock
-    QString sameAsBound(const QString &quotedColumn, bool timestamp) const override
+    QString sameAsBound(const QString &quotedColumn, Comparison comparison) const override
     {
-        // Stored timestamps are text on SQLite: "2026-12-12" and "2026-12-12 00:00:00" are one moment.
-        return timestamp ? QStringLiteral("datetime(%1) IS datetime(?)").arg(quotedColumn) : quotedColumn + QStringLiteral(" IS ?");
+        switch (comparison) {
+        case Comparison::Timestamp:
+            // Stored timestamps are text on SQLite: "2026-12-12" and "2026-12-12 00:00:00" are one moment.
+            return QStringLiteral("datetime(%1) IS datetime(?)").arg(quotedColumn);
+        case Comparison::Text: return QStringLiteral("COALESCE(%1, '') = COALESCE(?, '')").arg(quotedColumn);
+        case Comparison::Plain: break;
+        }
+        return quotedColumn + QStringLiteral(" IS ?");
     }
 
     QString likePredicate(const QString &column) const override
@@ -130,7 +136,12 @@ public:
 
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
     QString lockRowsSuffix() const override { return QStringLiteral(" FOR UPDATE"); }
-    QString sameAsBound(const QString &quotedColumn, bool) const override { return quotedColumn + QStringLiteral(" IS NOT DISTINCT FROM ?"); }
+    QString sameAsBound(const QString &quotedColumn, Comparison comparison) const override
+    {
+        if (comparison == Comparison::Text)
+            return QStringLiteral("COALESCE(%1, '') = COALESCE(?, '')").arg(quotedColumn);
+        return quotedColumn + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    }
 
     QString likePredicate(const QString &column) const override
     {

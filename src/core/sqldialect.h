@@ -44,9 +44,12 @@ public:
     virtual QString beginTransaction() const = 0;
     // Appended to a SELECT whose rows the transaction is about to change.
     virtual QString lockRowsSuffix() const = 0;
-    // `column` holds the bound value, NULL matching NULL. Timestamps compare as moments,
-    // whichever way a program wrote them.
-    virtual QString sameAsBound(const QString &quotedColumn, bool timestamp) const = 0;
+    // How a column's value compares with a bound one: as it is (NULL matching NULL);
+    // timestamps as moments, whichever way a program wrote them; text with NULL and empty
+    // text as one (the result sets hand both over as an empty text).
+    enum class Comparison { Plain, Timestamp, Text };
+    // `column` holds the bound value.
+    virtual QString sameAsBound(const QString &quotedColumn, Comparison comparison) const = 0;
 
     // `column LIKE ?` matching case-insensitively, with "\" escaping the wildcards of
     // the bound pattern (see escapeLike).

@@ -35,6 +35,8 @@
 #include "partners/Ubaselistclient.h"
 #include "partners/Ubaselistvendor.h"
 #include "promotions/Ubasesalespromotion.h"
+#include "scales/Ubasedzcset.h"
+#include "scales/Ubaselinkdzc.h"
 
 namespace pk {
 
@@ -62,6 +64,7 @@ FormEntry form(const char *className, const char *caption, Subsystem subsystem,
 
 constexpr Subsystem Framework = Subsystem::Framework;
 constexpr Subsystem Partners = Subsystem::GoodsAndPartners;
+constexpr Subsystem Scales = Subsystem::StockAssetsScales;
 
 // The record editors opened by the host name no record: they open for a new one.
 template <typename Editor>
@@ -118,6 +121,7 @@ const FormTable &modalForms()
                                  goods->OpenData();
                              }),
         form<TFBaseSelectGoodsType>("TFBaseSelectGoodsType", "选择类型", Partners),
+        form<TFBaseDZCSet>("TFBaseDZCSet", "电子称设置", Scales),
     };
     return table;
 }
@@ -127,6 +131,7 @@ const FormTable &windowForms()
 {
     static const FormTable table{
         form<TFBaseListClient>("TFBaseListClient", "客户资料", Partners),
+        form<TFBaseLinkDZC>("TFBaseLinkDZC", "生鲜货品", Scales),
         form<TFBaseListVendor>("TFBaseListVendor", "供应商资料", Partners),
         form<TFBaseListGoods>("TFBaseListGoods", "货品资料", Partners),
         // text1 "Time": the sheet of time-limited prices.

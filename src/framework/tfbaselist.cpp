@@ -46,7 +46,9 @@ TFBaseList::TFBaseList(QWidget *parent)
     auto *menuBar = new QMenuBar(this);
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
+    m_toolBar = toolBar;
+    m_menu = menuBar->addMenu(QStringLiteral("操作(&O)"));
+    CommandBar commands(this, toolBar, m_menu);
     commands.add({QStringLiteral("查询(&F10)"), QStringLiteral("查询单据内容"), QStringLiteral("查询"), QStringLiteral("Find"), right::Find,
                   Qt::Key_F10, QStyle::SP_FileDialogContentsView},
                  [this] { sbt_FindClick(); });
@@ -97,7 +99,12 @@ TFBaseList::TFBaseList(QWidget *parent)
     setReportData(&m_query, m_grid->datasetModel());
 
     m_pages = new QTabWidget(this);
-    m_pages->addTab(m_grid, QStringLiteral("列表内容"));
+    auto *listPage = new QWidget;
+    m_listLayout = new QVBoxLayout(listPage);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(0);
+    m_listLayout->addWidget(m_grid, 1);
+    m_pages->addTab(listPage, QStringLiteral("列表内容"));
     auto *details = new QWidget;
     details->setObjectName(QStringLiteral("ts_Detail"));
     m_pages->addTab(details, QStringLiteral("详细内容"));
@@ -302,9 +309,30 @@ void TFBaseList::openEditor(const QString &editorClass, int mode)
     if (!m_relocateColumn.isEmpty() && editor->isSaved() && editor->query()->isOpen() && editor->query()->currentRow() >= 0)
         code = editor->query()->value(m_relocateColumn);
     form.reset();
-    Load(m_viewName, m_find);
+    reload();
     if (!m_relocateColumn.isEmpty() && code.isValid())
         m_query.locate(m_relocateColumn, code);
+}
+
+void TFBaseList::reload()
+{
+    Load(m_viewName, m_find);
+}
+
+CommandBar::Command TFBaseList::addCommand(const CommandSpec &spec, std::function<void()> handler)
+{
+    const CommandBar::Command command = CommandBar(this, m_toolBar, m_menu).add(spec, std::move(handler));
+    // Before the separator that sets "关闭" apart.
+    auto placeBefore = [](QWidget *bar, QAction *added, QAction *quit) {
+        if (!added || !quit)
+            return;
+        const QList<QAction *> actions = bar->actions();
+        const qsizetype at = actions.indexOf(quit);
+        bar->insertAction(at > 0 && actions.at(at - 1)->isSeparator() ? actions.at(at - 1) : quit, added);
+    };
+    placeBefore(m_toolBar, command.tool, findChild<QAction *>(QStringLiteral("sbt_Quit")));
+    placeBefore(m_menu, command.item, findChild<QAction *>(QStringLiteral("pm_Quit")));
+    return command;
 }
 
 void TFBaseList::sbt_DeleteClick()
@@ -312,24 +340,28 @@ void TFBaseList::sbt_DeleteClick()
     deleteCurrentRow();
 }
 
-void TFBaseList::deleteCurrentRow()
+void TFBaseList::deleteCurrentRow(const std::function<QString()> &remove)
 {
     if (!m_query.isOpen() || m_query.isEmpty() || m_query.currentRow() < 0)
         return;
     if (!host().askYesNo(QStringLiteral("删除的数据将不能恢复！你确信要删除吗？"), QStringLiteral("警告"), MessageIcon::Warning, this))
         return;
     const QVariant key = m_query.value(u"Aut_ID");
+    const auto removeRow = [this, &key] {
+        Database &db = host().DBCon();
+        return db.execute(QStringLiteral("DELETE FROM %1 WHERE Aut_ID = ?").arg(db.quote(m_deleteTable)), {key}) == 1
+            ? QString()
+            : QStringLiteral("该数据已被其他用户删除！");
+    };
     QString refusal;
     try {
-        Database &db = host().DBCon();
-        if (db.execute(QStringLiteral("DELETE FROM %1 WHERE Aut_ID = ?").arg(db.quote(m_deleteTable)), {key}) == 1)
+        refusal = remove ? remove() : removeRow();
+        if (refusal.isEmpty())
             host().WriteLog(formClass(), 4);
-        else
-            refusal = QStringLiteral("该数据已被其他用户删除！");
     } catch (const DbError &e) {
         refusal = deleteErrorMessage(e);
     }
-    Load(m_viewName, m_find);
+    reload();
     // A refused delete leaves the row selected.
     if (!refusal.isEmpty()) {
         m_query.locate(u"Aut_ID", key);

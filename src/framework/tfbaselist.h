@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commandbar.h"
 #include "dbgrid.h"
 #include "tfbasecom.h"
 
@@ -8,7 +9,9 @@
 #include "core/treetable.h"
 
 class FindBar;
+class QMenu;
 class QStatusBar;
+class QToolBar;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -34,6 +37,8 @@ public:
     QTabWidget *pages() const { return m_pages; }
     // The page of the filter tree; concrete lists may put a grouping chooser above the tree.
     QVBoxLayout *filterLayout() const { return m_filterLayout; }
+    // The page of the rows; concrete lists may put a bar above the grid.
+    QVBoxLayout *listLayout() const { return m_listLayout; }
     const QString &viewName() const { return m_viewName; }
     // The code column of the current grouping and the code of the node clicked last ("%"
     // for "全部"); a record editor's new rows take them.
@@ -42,6 +47,8 @@ public:
 
     // Fills the grid: the base statement narrowed by `find` and by the tree's condition.
     void Load(const QString &viewName, const pk::listquery::Predicate &find);
+    // The rows again, under the current find and tree conditions.
+    void reload();
     // The filter tree of a grouping: the tree table's codes (`codeColumn`) and captions, and
     // the list's column the codes filter (`filterColumn`).
     void BuildTree(const QString &codeColumn, const pk::CategoryCaption &caption, const QString &filterColumn);
@@ -75,11 +82,14 @@ protected:
     void setRelocateColumn(const QString &column) { m_relocateColumn = column; }
     // Opens a record editor by class name on the current row, then reloads the list.
     void openEditor(const QString &editorClass, int mode);
+    // A command of the concrete list, after the frame's and before "关闭".
+    CommandBar::Command addCommand(const CommandSpec &spec, std::function<void()> handler);
     // Hands an editor what it needs before it is shown (record key, mode, rights, preset).
     virtual void prepareEditor(TFBaseInf *editor, int mode);
-    // The row is deleted from the delete table after the question; refusals by the
-    // concrete list come first.
-    void deleteCurrentRow();
+    // The row is deleted after the question: from the delete table, or by `remove` (a
+    // service that takes what belongs to the row with it), which returns why it refused
+    // (empty when the row is gone) or throws DbError. Refusals by the concrete list come first.
+    void deleteCurrentRow(const std::function<QString()> &remove = {});
     // Runs after every load of the rows: what a concrete list keeps over a re-query (a
     // filter on the loaded rows, say) is applied again here.
     virtual void rowsLoaded() {}
@@ -116,5 +126,8 @@ private:
     FindBar *m_findBar = nullptr;
     QTabWidget *m_pages = nullptr;
     QVBoxLayout *m_filterLayout = nullptr;
+    QVBoxLayout *m_listLayout = nullptr;
     QStatusBar *m_status = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QMenu *m_menu = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "core/columnlayout.h"
 #include "core/database.h"
+#include "core/scales/scalelabel.h"
 #include "framework/commandbar.h"
 #include "framework/fieldpanel.h"
 #include "host/hostservices.h"
@@ -379,6 +380,10 @@ std::optional<RowFilter> TFBaseListGoods::quickFilter(const QString &text, bool 
                                   {QString(u'%' + SqlDialect::escapeLike(text) + u'%')});
         while (codes.next())
             filter.orElse({QStringLiteral("G_ID"), FilterTerm::Match::Equals, codes.value(0).toString()});
+        // A weighing label scanned off a fresh item finds the goods it was printed for.
+        if (const std::optional<ScaleSettings> settings = ScaleSettings::read(db))
+            if (const std::optional<ScaleLabel> label = ScaleLabelReader(*settings).read(text))
+                filter.alternatives.append(label->goodsTerms());
     }
     return filter;
 }

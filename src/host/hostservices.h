@@ -114,6 +114,9 @@ public:
                                                       QWidget *parent = nullptr) = 0;
     // Opens a file with the program the system associates with it.
     virtual void openDocument(const QString &path) = 0;
+    // Starts a program without arguments and without waiting for it; false when it could
+    // not be started (missing, or not a program).
+    virtual bool startProgram(const QString &path) = 0;
     // Prints a laid-out report: a preview (zoom, print, close) or straight to the print dialog.
     virtual void printDocument(const report::ReportDocument &document, bool preview) = 0;
     // A window-style form becomes a child window of the main window.

@@ -2,6 +2,9 @@
 
 #include "goodspicker.h"
 
+#include "core/dataset.h"
+#include "core/scales/scalelabel.h"
+
 #include <QAbstractItemModelTester>
 
 #include <gtest/gtest.h>
@@ -74,4 +77,53 @@ TEST(GoodsPicker, FindsGoodsByCodeNameInitialsAndAnyBarcode)
         search.setText(c.text);
         EXPECT_EQ(found(search), c.goods) << c.text.toStdString();
     }
+}
+
+TEST(GoodsPicker, AScaleLabelFindsItsFreshGoods)
+{
+    test::ScratchDatabase scratch;
+    Database &db = scratch.db();
+    stockTheShop(db);
+    // Scale codes "2" + six digits; the label carries code 1-7 and the amount 8-12.
+    const QString goods = QStringLiteral(
+        "INSERT INTO B_Goods (G_ID, G_Name, G_BarCode, G_Unit, TypeID, G_Price, GG_ID, isStop) VALUES (?, ?, ?, '千克', '0001', 1, ?, 0)");
+    db.execute(goods, {QStringLiteral("300001"), QStringLiteral("苹果"), QStringLiteral("2000001"), 1});
+    db.execute(goods, {QStringLiteral("300002"), QStringLiteral("香蕉"), QStringLiteral("2000002"), 1});
+    // An in-store barcode that begins like a label: found by its barcode, never as a label's goods.
+    db.execute(goods, {QStringLiteral("100009"), QStringLiteral("面包"), QStringLiteral("2000001999998"), 0});
+    GoodsSearch search(db);
+
+    struct Case
+    {
+        QString text;
+        std::string goods;
+    };
+    for (const Case &c : {
+             Case{QStringLiteral("2000001012505"), "300001"},       // an amount label for the apples
+             Case{QStringLiteral("2000002004356"), "300002"},
+             Case{QStringLiteral("2000001999998"), "100009 300001"}, // the bread's own barcode, also a valid label
+             Case{QStringLiteral("2000001012507"), ""},             // a misread check digit
+             Case{QStringLiteral("2000003012503"), ""},             // a code no goods item has
+         }) {
+        search.setText(c.text);
+        EXPECT_EQ(found(search), c.goods) << c.text.toStdString();
+    }
+
+    // The labels follow the shop's settings.
+    db.execute(QStringLiteral("UPDATE B_DZCSet SET Prex = '9'"));
+    GoodsSearch otherShop(db);
+    otherShop.setText(QStringLiteral("2000001012505"));
+    EXPECT_EQ(found(otherShop), "");
+
+    // A list's barcode search filters its rows by the label's terms: the same goods.
+    db.execute(QStringLiteral("UPDATE B_DZCSet SET Prex = '2'"));
+    const std::optional<ScaleLabel> label = ScaleLabelReader(*ScaleSettings::read(db)).read(u"2000001999998");
+    ASSERT_TRUE(label);
+    Dataset rows(db);
+    rows.open(QStringLiteral("SELECT G_ID, G_BarCode, GG_ID FROM B_Goods ORDER BY G_ID"));
+    rows.setFilter(RowFilter{{label->goodsTerms()}});
+    QStringList codes;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        codes << rows.valueAt(row, rows.fieldIndex(u"G_ID")).toString();
+    EXPECT_EQ(codes, QStringList{QStringLiteral("300001")});
 }

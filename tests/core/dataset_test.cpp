@@ -344,6 +344,40 @@ TEST_F(DatasetTest, ARowChangedOrRemovedByAnotherUserIsReportedNotOverwritten)
     EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM B_Bank WHERE B_ID = '004'")));
 }
 
+TEST_F(DatasetTest, TextIsReadInPlaceTheEditInProgressIncluded)
+{
+    const int name = banks.fieldIndex(u"B_Name");
+    const int address = banks.fieldIndex(u"B_Addr");
+    // Rows 001 (the cash account every database has), 002, 003, 004.
+    EXPECT_EQ(banks.textAt(1, name), u"工商银行");
+    EXPECT_EQ(banks.textAt(1, address), u"6222 0001");
+    EXPECT_EQ(banks.textAt(2, address), QStringView()) << "NULL";
+    EXPECT_EQ(banks.textAt(1, banks.fieldIndex(u"MoneySum")), QStringView()) << "not a text field";
+    banks.setCurrentRow(3);
+    banks.setValue(u"B_Name", QStringLiteral("建行"));
+    EXPECT_EQ(banks.textAt(3, name), u"建行");
+    banks.post();
+    banks.setSort(QStringLiteral("B_ID DESC"));
+    EXPECT_EQ(banks.textAt(0, name), u"建行") << "rows of the view, in its order";
+}
+
+TEST_F(DatasetTest, ATableWithoutRowVersionsComparesEveryValueEmptyTextIncluded)
+{
+    // A table of another program's, as the scale format file holds them: no row version.
+    db().execute(QStringLiteral("CREATE TABLE Notes (Aut_ID INTEGER PRIMARY KEY, Title VARCHAR(20), Memo VARCHAR(20))"));
+    db().execute(QStringLiteral("INSERT INTO Notes (Aut_ID, Title, Memo) VALUES (1, '', NULL), (2, 'a', 'b')"));
+    Dataset notes(db());
+    notes.setUpdateTable(QStringLiteral("Notes"));
+    notes.open(QStringLiteral("SELECT * FROM Notes ORDER BY Aut_ID"));
+    notes.setValueAt(0, notes.fieldIndex(u"Memo"), QStringLiteral("x"));
+    notes.applyUpdates();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Memo FROM Notes WHERE Aut_ID = 1")).toString(), QStringLiteral("x"));
+
+    scratch.connectAgain()->execute(QStringLiteral("UPDATE Notes SET Title = '' WHERE Aut_ID = 2"));
+    notes.setValueAt(1, notes.fieldIndex(u"Memo"), QStringLiteral("y"));
+    EXPECT_EQ(errorOf([&notes] { notes.applyUpdates(); }).kind(), DbErrorKind::Concurrency) << "another PC's change is still seen";
+}
+
 TEST_F(DatasetTest, TimestampsWrittenByOtherProgramsAreNotTakenForChanges)
 {
     Dataset batches(db());

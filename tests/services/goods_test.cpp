@@ -5,6 +5,7 @@
 #include "services/codes/autoid.h"
 #include "services/goods/goodsbook.h"
 #include "services/goods/goodspictures.h"
+#include "services/stock/stockrows.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,4 +218,18 @@ TEST(GoodsPictures, NamesStayInTheFolderAndOnlyPicturesAreTaken)
     EXPECT_TRUE(refused.fileName.isEmpty());
     EXPECT_FALSE(refused.error.isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("1000000012.jpg"))));
+}
+
+TEST_F(GoodsBookTest, AnItemGoesWithItsRowsOnlyWhileNoStoreHoldsIt)
+{
+    newItem(QStringLiteral("100000001"));
+    book.save(goods, barcodes, &components, {});
+    db.execute(QStringLiteral("UPDATE S_StoreGoodsSum SET S_Sum = -2 WHERE G_ID = '100000001' AND StoreID = '02'"));
+    EXPECT_EQ(book.remove(QStringLiteral("100000001")), StockRows::GoodsHoldsStock) << "stock below zero counts too";
+    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM S_StoreGoodsSum WHERE G_ID = '100000001'")), 3);
+
+    db.execute(QStringLiteral("UPDATE S_StoreGoodsSum SET S_Sum = 0 WHERE G_ID = '100000001'"));
+    EXPECT_EQ(book.remove(QStringLiteral("100000001")), QString());
+    for (const char *table : {"B_Goods", "S_StoreGoodsSum", "S_InitStoreGoodsSum", "B_GoodsCodeBar"})
+        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE G_ID = '100000001'").arg(QLatin1StringView(table))), 0) << table;
 }

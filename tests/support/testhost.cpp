@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QMenu>
@@ -47,6 +48,13 @@ TestHost::~TestHost()
 {
     if (hasHost() && &host() == this)
         setHost(nullptr);
+}
+
+bool TestHost::startProgram(const QString &path)
+{
+    startedPrograms << path;
+    const QFileInfo program(path);
+    return program.isFile() && program.isExecutable();
 }
 
 TestHost::Box *TestHost::takeUncheckedBox()

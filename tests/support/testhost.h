@@ -47,6 +47,7 @@ public:
     QList<Sent> sent;
     QList<LogEntry> log;
     QStringList openedDocuments;
+    QStringList startedPrograms; // every program the forms asked the host to start
     struct Printed
     {
         QString title;
@@ -108,6 +109,8 @@ public:
     std::optional<FileChoice> getOpenFileName(const QString &title, const QString &filter, QWidget *parent) override;
     std::optional<FileChoice> getSaveFileName(const QString &title, const QString &filter, int filterIndex, QWidget *parent) override;
     void openDocument(const QString &path) override { openedDocuments << path; }
+    // Records the program and answers as starting it would, without running it.
+    bool startProgram(const QString &path) override;
     void printDocument(const report::ReportDocument &document, bool preview) override;
     void showChildWindow(QWidget *form) override;
     void sendMessage(const QString &windowClass, int message, qintptr wParam, qintptr lParam) override;

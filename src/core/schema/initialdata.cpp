@@ -245,6 +245,35 @@ void seedVersion2(Database &db)
                     {"G_Price2", "二级价", 70, true, true},
                     {"G_Price3", "三级价", 70, true, true},
                     {"G_Price4", "四级价", 70, true, true}});
+    // The fresh goods, listed for the scales.
+    seedListLayout(db, QStringLiteral("vwm_GreenGoodsList"),
+                   {{"TypeName", "类型", 80, true},
+                    {"G_ID", "编号", 90, true, false, 1, "G."},
+                    {"G_BarCode", "条码", 110, true, false, 1, "G."},
+                    {"G_Name", "货品", 150, true, false, 1, "G."},
+                    {"G_Unit", "单位", 45, true, false, 1, "G."},
+                    {"G_UnitRate", "规格", 60, true, false, 1, "G."},
+                    {"G_Price", "成本价", 70, true, true},
+                    {"G_SalePrice", "销售价", 70, true, true, 2, "G."},
+                    {"G_TradePrice", "批发价", 70, true, true},
+                    {"V_Price", "会员价", 70, true, true},
+                    {"isBZQ", "含保质", 50, true},
+                    {"UseDateNum", "保质期", 50, true},
+                    {"CalcWayName", "核算方式", 90, true},
+                    {"G_PArea", "产地", 80, true, false, 1, "G."},
+                    {"G_Manufacturer", "生产商", 150, true},
+                    {"G_LastPrice", "最近进价", 70, true, true},
+                    {"G_LastSalePrice", "最近售价", 70, true, true},
+                    {"G_Price1", "一级价", 70, true, true},
+                    {"G_Price2", "二级价", 70, true, true},
+                    {"G_Price3", "三级价", 70, true, true},
+                    {"G_Price4", "四级价", 70, true, true},
+                    {"G_MaxStoreNum", "最大库存", 70, true},
+                    {"G_MinStoreNum", "最小库存", 70, true},
+                    {"isStop", "暂停", 40, true, false, -1, "G."},
+                    {"RateNum", "包装规格", 70, true},
+                    {"V_Name", "供应商", 110, true},
+                    {"StandyName", "库存货位", 80, true}});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "../baseunitrows.h"
 #include "../database.h"
+#include "../scales/scalesettings.h"
 #include "../storedinitials.h"
 
 namespace pk::schema {
@@ -38,14 +39,6 @@ void exactDecimals(Database &db)
     }
 }
 
-// The scale settings start as the common layout: positions 1-7 the goods code ("2" and a
-// running number), 8-12 the amount.
-void seedScaleSettings(Database &db)
-{
-    db.execute(QStringLiteral("INSERT INTO B_DZCSet (DZC, DZCCode, Prex, iLen, GBegin, GEnd, JSBegin, JSEnd) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {QStringLiteral("顶尖"), QStringLiteral("金额称重码"), QStringLiteral("2"), 7, 1, 7, 8, 12});
-}
-
 } // namespace
 
 void declareUpgrades(Schema &schema)
@@ -54,7 +47,8 @@ void declareUpgrades(Schema &schema)
     schema.addConversion(2, exactDecimals);
     // Initials were missing for many characters (second-level GB2312 ones among them).
     schema.addConversion(2, [](Database &db) { rebuildStoredInitials(db); });
-    schema.addStep(2, seedScaleSettings);
+    // The scale settings start as the common layout.
+    schema.addStep(2, ScaleSettings::ensureRow);
     // Goods of the first version had no base-unit barcode row.
     schema.addConversion(2, baseunitrows::addMissing);
 }

@@ -1,6 +1,7 @@
 #include "barcodelibrary.h"
 
 #include "core/dberror.h"
+#include "core/localsqlite.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QStringTokenizer>
 #include <QTemporaryFile>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -29,39 +29,13 @@ namespace {
 
 const QString Driver = QStringLiteral("QSQLITE");
 
-// Every library, open or being built, has its own named connection, so that several can
-// be open at once beside the shop's database.
-QString addConnection(const QString &path, const QString &options)
-{
-    static std::atomic<int> count{0};
-    const QString name = QStringLiteral("pk-barcode-library-%1").arg(++count);
-    QSqlDatabase db = QSqlDatabase::addDatabase(Driver, name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(options);
-    return name;
-}
-
-// Only once no query or handle of the connection is left.
-void removeConnection(const QString &name)
-{
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
-}
-
-struct ConnectionGuard
-{
-    QString name;
-    ~ConnectionGuard() { removeConnection(name); }
-};
-
 // Opens the connection and reads the columns the lookup needs; false for a file that is no
 // SQLite database or has no such table.
-bool isReadableLibrary(const QString &connectionName)
+bool isReadableLibrary(LocalSqliteConnection &connection)
 {
-    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (!db.open())
+    if (!connection.open())
         return false;
-    QSqlQuery probe(db);
+    QSqlQuery probe(connection.database());
     return probe.exec(QStringLiteral("SELECT G_BarCode, G_Name, G_Unit, G_Price FROM Goods WHERE 0 = 1"));
 }
 
@@ -183,10 +157,10 @@ QList<LibraryRow> readRows(const QString &text, QList<BarcodeLibrary::BadLine> *
 // leaves the file half-made: the caller throws it away.
 QString writeLibrary(const QString &path, const QList<LibraryRow> &rows)
 {
-    const ConnectionGuard connection{addConnection(path, QString())}; // outlives the queries below
-    QSqlDatabase db = QSqlDatabase::database(connection.name, false);
-    if (!db.open())
-        return db.lastError().text();
+    LocalSqliteConnection connection(path, LocalSqliteConnection::Access::ReadWrite); // outlives the queries below
+    if (!connection.open())
+        return connection.database().lastError().text();
+    QSqlDatabase db = connection.database();
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("CREATE TABLE Goods (G_BarCode TEXT NOT NULL, G_Name TEXT, G_Unit TEXT, G_Price DECIMAL)")))
         return query.lastError().text();
@@ -211,16 +185,13 @@ QString writeLibrary(const QString &path, const QList<LibraryRow> &rows)
 
 } // namespace
 
-BarcodeLibrary::BarcodeLibrary(QString path, QString connectionName)
+BarcodeLibrary::BarcodeLibrary(QString path, std::unique_ptr<LocalSqliteConnection> connection)
     : m_path(std::move(path))
-    , m_connectionName(std::move(connectionName))
+    , m_connection(std::move(connection))
 {
 }
 
-BarcodeLibrary::~BarcodeLibrary()
-{
-    removeConnection(m_connectionName);
-}
+BarcodeLibrary::~BarcodeLibrary() = default;
 
 BarcodeLibrary::Opening BarcodeLibrary::openIn(const QString &folder)
 {
@@ -236,15 +207,14 @@ BarcodeLibrary::Opening BarcodeLibrary::openFile(const QString &path)
         opening.message = FileMissing + QDir::toNativeSeparators(path);
         return opening;
     }
-    const QString connectionName = addConnection(path, QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!isReadableLibrary(connectionName)) {
-        removeConnection(connectionName);
+    auto connection = std::make_unique<LocalSqliteConnection>(path, LocalSqliteConnection::Access::ReadOnly);
+    if (!isReadableLibrary(*connection)) {
         opening.outcome = Outcome::NotALibrary;
         opening.message = NotALibrary + QDir::toNativeSeparators(path);
         return opening;
     }
     opening.outcome = Outcome::Opened;
-    opening.library.reset(new BarcodeLibrary(path, connectionName));
+    opening.library.reset(new BarcodeLibrary(path, std::move(connection)));
     return opening;
 }
 
@@ -253,7 +223,7 @@ std::optional<BarcodeLibrary::Entry> BarcodeLibrary::find(const QString &barcode
     const QString code = barcode.trimmed();
     if (code.isEmpty())
         return std::nullopt;
-    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral("SELECT G_Name, G_Unit, G_Price FROM Goods WHERE G_BarCode = ? LIMIT 1")))
         throw DbError::fromSqlError(Driver, query.lastError(), StatementKind::Select);

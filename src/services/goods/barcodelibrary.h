@@ -10,6 +10,8 @@
 
 namespace pk {
 
+class LocalSqliteConnection;
+
 // The barcode library: an SQLite file "BBM.db" in the program's folder with one table
 // Goods (G_BarCode, G_Name, G_Unit, G_Price) of common goods, from which the goods
 // editor fills in a new item by its barcode.
@@ -71,10 +73,10 @@ public:
     static BuildReport build(const QString &csvPath, const QString &libraryPath);
 
 private:
-    BarcodeLibrary(QString path, QString connectionName);
+    BarcodeLibrary(QString path, std::unique_ptr<LocalSqliteConnection> connection);
 
     QString m_path;
-    QString m_connectionName;
+    std::unique_ptr<LocalSqliteConnection> m_connection;
 };
 
 } // namespace pk
