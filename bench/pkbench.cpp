@@ -498,6 +498,8 @@ void recalculationService(benchmark::State &state)
     // The history grows over the runs as it does in a shop (it is emptied when pkbench ends).
     for (auto _ : state)
         state.counters["rows"] = prices.recalculate(QStringLiteral("G_SalePrice"), QStringLiteral("G_Price"), nextFactor(), {});
+}
+
 // ---- PLU file: the fresh-goods list's export vs writing the same bytes ------------------
 
 // Every fifth goods item is fresh: 20,000 of the 100,000 (kept in the bench database).
