@@ -5,6 +5,7 @@
 // everything once on a small data set (used by the test suite to keep pkbench working).
 
 #include "benchdata.h"
+#include "posbench.h"
 
 #include "core/codes.h"
 #include "core/database.h"
@@ -15,6 +16,7 @@
 #include "partners/Ubaselistclient.h"
 #include "services/dictionaries/storebook.h"
 #include "services/goods/goodsbook.h"
+#include "services/pos/posendday.h"
 #include "services/stock/stockrows.h"
 #include "host/hostservices.h"
 #include "support/testhost.h"
@@ -426,6 +428,62 @@ void clientListTreeClick(benchmark::State &state)
     }
 }
 
+// ---- end of day: set-based vs the statements run once per group -------------------------
+
+bench::PosDataSize g_posSize;
+// What a run left, so that the two forms are seen to do the same work.
+QString g_endOfDayResult;
+
+void ensurePosData()
+{
+    bench::ensurePosBenchData(*g_db, g_posSize);
+}
+
+QString endOfDayResult()
+{
+    return g_db
+        ->scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM P_PosEndDayMaster) || '/' || (SELECT COUNT(*) FROM P_PosEndDayDetail) || '/' || "
+                                "(SELECT sum(Total) FROM P_PosEndDayDetail) || '/' || (SELECT sum(MoneySum) FROM B_Bank WHERE B_ID LIKE 'BK%') || '/' || "
+                                "(SELECT sum(OAmount) FROM S_BillFlow WHERE BillNo LIKE 'BENCH%') || '/' || "
+                                "(SELECT COUNT(*) FROM P_PosMaster WHERE is_Check = 0)"))
+        .toString();
+}
+
+void checkSameResult(benchmark::State &state)
+{
+    const QString result = endOfDayResult();
+    if (g_endOfDayResult.isEmpty())
+        g_endOfDayResult = result;
+    else if (result != g_endOfDayResult)
+        state.SkipWithError(qPrintable(QStringLiteral("different results: %1 and %2").arg(g_endOfDayResult, result)));
+    state.SetLabel(result.toStdString());
+}
+
+void endOfDaySetBased(benchmark::State &state)
+{
+    ensurePosData();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::reopenReceipts(*g_db);
+        state.ResumeTiming();
+        const PosEndDay::Result result = PosEndDay(*g_db).run({2, QDateTime::currentDateTime(), QStringLiteral("pkbench")});
+        state.counters["receipts"] = result.receipts;
+    }
+    checkSameResult(state);
+}
+
+void endOfDayPerGroup(benchmark::State &state)
+{
+    ensurePosData();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::reopenReceipts(*g_db);
+        state.ResumeTiming();
+        bench::endOfDayPerGroup(*g_db, 2);
+    }
+    checkSameResult(state);
+}
+
 // ---- summary ------------------------------------------------------------------------
 
 struct Figure
@@ -434,6 +492,7 @@ struct Figure
     const char *measured;
     const char *baseline; // nullptr: an absolute figure
     double goal;          // ratio, or milliseconds for absolute figures; 0: reported only
+    bool goalOnSqliteOnly = false;
 };
 
 const Figure Figures[] = {
@@ -449,6 +508,8 @@ const Figure Figures[] = {
     {"save a new goods item (ms)", "new_goods/save", nullptr, 50.0},
     {"build a tree of 5,000 nodes vs bare query", "category_tree/build", "category_tree/bare_query", 0.0},
     {"build a tree of 5,000 nodes (ms)", "category_tree/build", nullptr, 200.0},
+    {"end of day, 1,000,000 lines: set-based vs per group", "pos_end_day/set_based", "pos_end_day/per_group", 0.1},
+    {"end of day, 1,000,000 lines (ms; goal on SQLite)", "pos_end_day/set_based", nullptr, 10000.0, true},
 };
 
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -530,8 +591,10 @@ int main(int argc, char **argv)
     }
 
     bench::DataSize size;
-    if (g_smoke)
+    if (g_smoke) {
         size = bench::DataSize{2000, 20, 3, 10, 2000};
+        g_posSize = bench::PosDataSize{2000, 5, 3, 3, 2};
+    }
     if (url.isEmpty()) {
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench");
         QDir().mkpath(folder);
@@ -573,6 +636,15 @@ int main(int argc, char **argv)
     configure(benchmark::RegisterBenchmark("client_list/tree_click", clientListTreeClick), 1);
     configure(benchmark::RegisterBenchmark("category_tree/bare_query", treeBareQuery), 1);
     configure(benchmark::RegisterBenchmark("category_tree/build", treeBuild), 1);
+    // A run takes seconds and the per-group one minutes: fewer repetitions.
+    using BenchFunction = void (*)(benchmark::State &);
+    for (auto [name, function, repetitions] : {std::tuple<const char *, BenchFunction, int>{"pos_end_day/set_based", endOfDaySetBased, 3},
+                                              std::tuple<const char *, BenchFunction, int>{"pos_end_day/per_group", endOfDayPerGroup, 1}}) {
+        benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(name, function);
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(g_smoke ? 1 : repetitions);
+        if (!g_smoke && repetitions > 1)
+            b->ReportAggregatesOnly(true);
+    }
 
     int benchmarkArgc = int(benchmarkArgs.size());
     benchmark::Initialize(&benchmarkArgc, benchmarkArgs.data());
@@ -598,8 +670,9 @@ int main(int argc, char **argv)
         }
         const QString measuredText = QStringLiteral("%1 ms").arg(measured->second, 9, 'f', f.baseline ? 1 : 2);
         const QString ratioText = f.baseline ? QStringLiteral("%1x").arg(value, 7, 'f', 2) : QString();
-        const QString goalText = f.goal <= 0 ? QStringLiteral("-") : QStringLiteral("<=%1%2").arg(f.goal).arg(f.baseline ? "x" : "");
-        const bool missed = f.goal > 0 && value > f.goal;
+        const double goal = f.goalOnSqliteOnly && g_db->engine() != Engine::SQLite ? 0.0 : f.goal;
+        const QString goalText = goal <= 0 ? QStringLiteral("-") : QStringLiteral("<=%1%2").arg(goal).arg(f.baseline ? "x" : "");
+        const bool missed = goal > 0 && value > goal;
         std::printf("%-50s %12s %12s %8s %7s%s\n", f.title, qPrintable(measuredText), qPrintable(baselineText), qPrintable(ratioText),
                     qPrintable(goalText), missed ? "  MISSED" : "");
     }

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace pk {
 
 namespace {
@@ -96,6 +98,25 @@ public:
         return QStringLiteral("strftime('%m-%d', %1)").arg(timestampExpr);
     }
     QString currentTimestamp() const override { return QStringLiteral("datetime('now', 'localtime')"); }
+    QString compactDate(const QString &timestampExpr) const override
+    {
+        return QStringLiteral("substr(strftime('%Y%m%d', %1), 3)").arg(timestampExpr);
+    }
+
+    // The functions installed with the decimal support (see sqlitedecimal.h).
+    QString decimalSum(const QString &a, const QString &b) const override { return QStringLiteral("pk_add(%1, %2)").arg(a, b); }
+    QString decimalDifference(const QString &a, const QString &b) const override
+    {
+        return QStringLiteral("pk_subtract(%1, %2)").arg(a, b);
+    }
+    QString decimalProduct(const QString &a, const QString &b, int places) const override
+    {
+        return QStringLiteral("pk_product(%1, %2, %3)").arg(a, b).arg(std::clamp(places, 0, 4));
+    }
+    QString decimalQuotient(const QString &a, const QString &b, int places) const override
+    {
+        return QStringLiteral("pk_quotient(%1, %2, %3)").arg(a, b).arg(std::clamp(places, 0, 4));
+    }
 
     QVariant toBindValue(const QVariant &value) const override
     {
@@ -157,6 +178,28 @@ public:
         return QStringLiteral("to_char(%1, 'MM-DD')").arg(timestampExpr);
     }
     QString currentTimestamp() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+    QString compactDate(const QString &timestampExpr) const override
+    {
+        return QStringLiteral("to_char(%1, 'YYMMDD')").arg(timestampExpr);
+    }
+
+    // NUMERIC is exact; the casts give bound values and integer expressions that type.
+    QString decimalSum(const QString &a, const QString &b) const override
+    {
+        return QStringLiteral("(CAST(%1 AS NUMERIC) + CAST(%2 AS NUMERIC))").arg(a, b);
+    }
+    QString decimalDifference(const QString &a, const QString &b) const override
+    {
+        return QStringLiteral("(CAST(%1 AS NUMERIC) - CAST(%2 AS NUMERIC))").arg(a, b);
+    }
+    QString decimalProduct(const QString &a, const QString &b, int places) const override
+    {
+        return QStringLiteral("round(CAST(%1 AS NUMERIC) * CAST(%2 AS NUMERIC), %3)").arg(a, b).arg(std::clamp(places, 0, 4));
+    }
+    QString decimalQuotient(const QString &a, const QString &b, int places) const override
+    {
+        return QStringLiteral("round(CAST(%1 AS NUMERIC) / CAST(%2 AS NUMERIC), %3)").arg(a, b).arg(std::clamp(places, 0, 4));
+    }
 
     QVariant toBindValue(const QVariant &value) const override
     {
