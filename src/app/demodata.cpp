@@ -196,7 +196,10 @@ DemoShift sellDuringShift(pk::Database &db, Dice &dice, const QList<DemoUnit> &u
             const bool receiptDiscountApplies = (lineDiscount == pk::Money::fromUnits(pk::Money::Scale) || lineDiscount != discount) && !keepsOwnPrice;
             total += receiptDiscountApplies ? lineTotal.multipliedBy(discount).rounded(2) : lineTotal;
         }
-        const QString way = QString::fromLatin1(ways[dice.roll(8)]);
+        QString way = QString::fromLatin1(ways[dice.roll(8)]);
+        // Shopping vouchers are worth 50: only a larger receipt is paid partly with one.
+        if (way == u"S99999" && total.units() <= 50 * pk::Money::Scale)
+            way = QStringLiteral("001");
         pk::Money gathered = total;
         if (way == u"001") {
             // Cash is often handed over in notes and the change given back.
@@ -208,8 +211,8 @@ DemoShift sellDuringShift(pk::Database &db, Dice &dice, const QList<DemoUnit> &u
         for (const QVariantList &values : std::as_const(lines))
             db.run(line, values);
         if (way == u"S99999") {
-            // Part in shopping vouchers of 50, the rest in cash.
-            const pk::Money voucher = pk::Money::fromUnits(std::min<qint64>(50, total.units() / pk::Money::Scale) * pk::Money::Scale);
+            // One shopping voucher of 50, the rest in cash.
+            const pk::Money voucher = pk::Money::fromUnits(50 * pk::Money::Scale);
             db.run(part, {number, QVariant(), QStringLiteral("购物券"), QStringLiteral("2026%1").arg(n, 4, 10, QLatin1Char('0')),
                           QVariant::fromValue(voucher), shift});
             db.run(part, {number, QStringLiteral("001"), QStringLiteral("现金"), QStringLiteral("复合收款"), QVariant::fromValue(total - voucher), shift});

@@ -214,9 +214,9 @@ TFBasePosClassMoney::TFBasePosClassMoney(QWidget *parent)
                              {QStringLiteral("GathTotal"), QStringLiteral("收款金额"), 80, true, AmountFormat, FooterKind::Sum}},
                             this);
     DBGrid *vouchers = listGrid(&m_vouchers, QStringLiteral("db_Ticket"),
-                                {{QStringLiteral("P_ID"), QStringLiteral("小票号"), 115},
-                                 {QStringLiteral("RMemo"), QStringLiteral("券号"), 75},
-                                 {QStringLiteral("WName"), QStringLiteral("名称"), 50},
+                                {{QStringLiteral("P_ID"), QStringLiteral("小票号"), 110},
+                                 {QStringLiteral("RMemo"), QStringLiteral("券号"), 70},
+                                 {QStringLiteral("WName"), QStringLiteral("名称"), 45},
                                  {QStringLiteral("TMoney"), QStringLiteral("面额"), 60, true, AmountFormat, FooterKind::Sum}},
                                 this);
     DBGrid *receipts = listGrid(&m_receipts, QStringLiteral("db_Bill"),

@@ -97,14 +97,15 @@ void TFBasePOSEndDay::sbt_EndDayClick()
     PosEndDay::Result result;
     try {
         // The run has a connection of its own: nothing the window does joins its transaction.
-        const bool finished = LongCommand::runOnDatabase(this, QStringLiteral("正在日结，请稍候..."), PosEndDay::StepCount,
-                                                         [&](Database &db, LongCommand::Progress &progress) {
-                                                             result = PosEndDay(db).run(options, [&progress](int steps) {
-                                                                 progress.done = steps;
-                                                                 return !progress.cancelled;
-                                                             });
-                                                         });
-        if (!finished || result.cancelled)
+        // A cancel the run noticed left nothing; one pressed after it committed changes nothing.
+        LongCommand::runOnDatabase(this, QStringLiteral("正在日结，请稍候..."), PosEndDay::StepCount,
+                                   [&](Database &db, LongCommand::Progress &progress) {
+                                       result = PosEndDay(db).run(options, [&progress](int steps) {
+                                           progress.done = steps;
+                                           return !progress.cancelled;
+                                       });
+                                   });
+        if (result.cancelled)
             return;
     } catch (const PosEndDayRefused &e) {
         showFailure(e.text());

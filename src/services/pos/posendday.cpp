@@ -152,10 +152,12 @@ void PosEndDay::writeGoodsLines(int run, int decimals) const
     const auto average = [&d](const QString &column) {
         return d.decimalQuotient(QStringLiteral("sum(%1)").arg(column), QStringLiteral("NULLIF(count(%1), 0)").arg(column), 4);
     };
-    m_db.execute(QStringLiteral("INSERT INTO P_PosEndDayDetail (P_ID, G_ID, C_ID, Price, P_Price, P_Amount, disCount, Total) "
+    // The voucher of each receipt is worked out once, not once per line.
+    m_db.execute(QStringLiteral("WITH receipts AS MATERIALIZED (SELECT M.P_ID, M.Discount, %3 AS Voucher FROM %5 WHERE M.EndDayRun = ?) "
+                                "INSERT INTO P_PosEndDayDetail (P_ID, G_ID, C_ID, Price, P_Price, P_Amount, disCount, Total) "
                                 "SELECT Voucher, G_ID, C_ID, %1, %2, sum(P_Amount), disCount, sum(LineTotal) FROM ("
-                                "SELECT %3 AS Voucher, D.G_ID, D.C_ID, D.Price, D.P_Price, D.P_Amount, D.disCount, %4 AS LineTotal "
-                                "FROM %5 JOIN P_PosDetail D ON D.P_ID = M.P_ID WHERE M.EndDayRun = ?"
+                                "SELECT M.Voucher, D.G_ID, D.C_ID, D.Price, D.P_Price, D.P_Amount, D.disCount, %4 AS LineTotal "
+                                "FROM receipts M JOIN P_PosDetail D ON D.P_ID = M.P_ID"
                                 ") t GROUP BY Voucher, G_ID, C_ID, disCount")
                      .arg(average(QStringLiteral("Price")), average(QStringLiteral("P_Price")), voucherOfReceipt(d), lineAmount,
                           ClaimedReceipts),
