@@ -5,6 +5,7 @@
 // everything once on a small data set (used by the test suite to keep pkbench working).
 
 #include "benchdata.h"
+#include "posbench.h"
 
 #include "core/codes.h"
 #include "core/database.h"
@@ -19,6 +20,7 @@
 #include "services/dictionaries/storebook.h"
 #include "services/goods/goodsbook.h"
 #include "services/goods/goodsprices.h"
+#include "services/pos/posendday.h"
 #include "services/stock/stockrows.h"
 #include "host/hostservices.h"
 #include "support/testhost.h"
@@ -483,7 +485,7 @@ Money nextFactor()
 
 void recalculationBare(benchmark::State &state)
 {
-    const QString product = g_db->dialect().decimalProduct(QStringLiteral("COALESCE(G_Price, 0)"), QStringLiteral("?"));
+    const QString product = g_db->dialect().decimalProduct(QStringLiteral("COALESCE(G_Price, 0)"), QStringLiteral("?"), 4);
     for (auto _ : state) {
         Transaction transaction(*g_db);
         const int rows = g_db->execute(QStringLiteral("UPDATE B_Goods SET G_SalePrice = %1").arg(product), {QVariant::fromValue(nextFactor())});
@@ -556,6 +558,62 @@ void pluFilePreparedBytes(benchmark::State &state)
     state.counters["rows"] = double(lines.size());
 }
 
+// ---- end of day: set-based vs the statements run once per group -------------------------
+
+bench::PosDataSize g_posSize;
+// What a run left, so that the two forms are seen to do the same work.
+QString g_endOfDayResult;
+
+void ensurePosData()
+{
+    bench::ensurePosBenchData(*g_db, g_posSize);
+}
+
+QString endOfDayResult()
+{
+    return g_db
+        ->scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM P_PosEndDayMaster) || '/' || (SELECT COUNT(*) FROM P_PosEndDayDetail) || '/' || "
+                                "(SELECT sum(Total) FROM P_PosEndDayDetail) || '/' || (SELECT sum(MoneySum) FROM B_Bank WHERE B_ID LIKE 'BK%') || '/' || "
+                                "(SELECT sum(OAmount) FROM S_BillFlow WHERE BillNo LIKE 'BENCH%') || '/' || "
+                                "(SELECT COUNT(*) FROM P_PosMaster WHERE is_Check = 0)"))
+        .toString();
+}
+
+void checkSameResult(benchmark::State &state)
+{
+    const QString result = endOfDayResult();
+    if (g_endOfDayResult.isEmpty())
+        g_endOfDayResult = result;
+    else if (result != g_endOfDayResult)
+        state.SkipWithError(qPrintable(QStringLiteral("different results: %1 and %2").arg(g_endOfDayResult, result)));
+    state.SetLabel(result.toStdString());
+}
+
+void endOfDaySetBased(benchmark::State &state)
+{
+    ensurePosData();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::reopenReceipts(*g_db);
+        state.ResumeTiming();
+        const PosEndDay::Result result = PosEndDay(*g_db).run({2, QDateTime::currentDateTime(), QStringLiteral("pkbench")});
+        state.counters["receipts"] = result.receipts;
+    }
+    checkSameResult(state);
+}
+
+void endOfDayPerGroup(benchmark::State &state)
+{
+    ensurePosData();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::reopenReceipts(*g_db);
+        state.ResumeTiming();
+        bench::endOfDayPerGroup(*g_db, 2);
+    }
+    checkSameResult(state);
+}
+
 // ---- summary ------------------------------------------------------------------------
 
 struct Figure
@@ -564,6 +622,7 @@ struct Figure
     const char *measured;
     const char *baseline; // nullptr: an absolute figure
     double goal;          // ratio, or milliseconds for absolute figures; 0: reported only
+    bool goalOnSqliteOnly = false;
 };
 
 const Figure Figures[] = {
@@ -585,6 +644,8 @@ const Figure Figures[] = {
     {"recalculate one price of every goods item (ms)", "price_recalculation/service", nullptr, 1000.0},
     {"PLU file of the fresh goods, layout 1 (ms)", "plu_file/layout1", nullptr, 1000.0},
     {"PLU file, layout 1 vs the same bytes from a prepared list", "plu_file/layout1", "plu_file/prepared_bytes", 2.0},
+    {"end of day, 1,000,000 lines: set-based vs per group", "pos_end_day/set_based", "pos_end_day/per_group", 0.1},
+    {"end of day, 1,000,000 lines (ms; goal on SQLite)", "pos_end_day/set_based", nullptr, 10000.0, true},
 };
 
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -666,8 +727,10 @@ int main(int argc, char **argv)
     }
 
     bench::DataSize size;
-    if (g_smoke)
+    if (g_smoke) {
         size = bench::DataSize{2000, 20, 3, 10, 2000};
+        g_posSize = bench::PosDataSize{2000, 5, 3, 3, 2};
+    }
     if (url.isEmpty()) {
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench");
         QDir().mkpath(folder);
@@ -716,6 +779,15 @@ int main(int argc, char **argv)
     configure(benchmark::RegisterBenchmark("price_recalculation/service", recalculationService), 1);
     configure(benchmark::RegisterBenchmark("plu_file/layout1", pluFileLayout1), 1);
     configure(benchmark::RegisterBenchmark("plu_file/prepared_bytes", pluFilePreparedBytes), 1);
+    // A run takes seconds and the per-group one minutes: fewer repetitions.
+    using BenchFunction = void (*)(benchmark::State &);
+    for (auto [name, function, repetitions] : {std::tuple<const char *, BenchFunction, int>{"pos_end_day/set_based", endOfDaySetBased, 3},
+                                              std::tuple<const char *, BenchFunction, int>{"pos_end_day/per_group", endOfDayPerGroup, 1}}) {
+        benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(name, function);
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(g_smoke ? 1 : repetitions);
+        if (!g_smoke && repetitions > 1)
+            b->ReportAggregatesOnly(true);
+    }
 
     int benchmarkArgc = int(benchmarkArgs.size());
     benchmark::Initialize(&benchmarkArgc, benchmarkArgs.data());
@@ -741,8 +813,9 @@ int main(int argc, char **argv)
         }
         const QString measuredText = QStringLiteral("%1 ms").arg(measured->second, 9, 'f', f.baseline ? 1 : 2);
         const QString ratioText = f.baseline ? QStringLiteral("%1x").arg(value, 7, 'f', 2) : QString();
-        const QString goalText = f.goal <= 0 ? QStringLiteral("-") : QStringLiteral("<=%1%2").arg(f.goal).arg(f.baseline ? "x" : "");
-        const bool missed = f.goal > 0 && value > f.goal;
+        const double goal = f.goalOnSqliteOnly && g_db->engine() != Engine::SQLite ? 0.0 : f.goal;
+        const QString goalText = goal <= 0 ? QStringLiteral("-") : QStringLiteral("<=%1%2").arg(goal).arg(f.baseline ? "x" : "");
+        const bool missed = goal > 0 && value > goal;
         std::printf("%-50s %12s %12s %8s %7s%s\n", f.title, qPrintable(measuredText), qPrintable(baselineText), qPrintable(ratioText),
                     qPrintable(goalText), missed ? "  MISSED" : "");
     }

@@ -127,6 +127,177 @@ void drawPicture(const QString &path, const QString &name, int index)
     image.save(path);
 }
 
+// ---- the POS side: cashiers, tills, shifts and the receipts of the last three days ----
+
+struct DemoUnit
+{
+    QString goods;
+    int unit;        // C_ID
+    pk::Money price; // the unit's sale price
+};
+
+// The goods the tills sell, each in its base unit and, where it has one, its packing unit.
+QList<DemoUnit> sellableUnits(pk::Database &db)
+{
+    QList<DemoUnit> units;
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT B.G_ID, B.C_ID, COALESCE(B.G_SalePrice, G.G_SalePrice) FROM B_GoodsCodeBar B "
+                                            "JOIN B_Goods G ON G.G_ID = B.G_ID WHERE G.isCombine = 0 ORDER BY B.G_ID, B.C_ID"));
+    while (rows.next())
+        units.append({rows.value(0).toString(), rows.value(1).toInt(), pk::Money::fromVariant(rows.value(2)).value_or(pk::Money())});
+    return units;
+}
+
+// A small generator of its own, so that the demo receipts are the same on every run.
+struct Dice
+{
+    quint32 state = 20261205;
+    int roll(int sides)
+    {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % quint32(sides));
+    }
+};
+
+struct DemoShift
+{
+    pk::Money sales;
+    pk::Money vouchers;
+};
+
+// The receipts of one shift at one till: cash, cards and mobile payments, a member's stored
+// value, a payment in cash and vouchers, receipt and line discounts.
+DemoShift sellDuringShift(pk::Database &db, Dice &dice, const QList<DemoUnit> &units, const QString &till, int cashier, int shift,
+                          const QDateTime &start, int receiptCount)
+{
+    static const char *const ways[] = {"001", "001", "001", "002", "004", "003", "CZID", "S99999"};
+    QSqlQuery receipt = db.prepare(QStringLiteral(
+        "INSERT INTO P_PosMaster (P_ID, P_Date, MachineID, O_ID, ClassID, W_ID, Total, GathTotal, ReturnTotal, Discount, is_Check) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+    QSqlQuery line = db.prepare(QStringLiteral("INSERT INTO P_PosDetail (P_ID, G_ID, C_ID, Price, P_Price, P_Amount, PriceType, disCount, Total, bZJ) "
+                                               "VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"));
+    QSqlQuery part = db.prepare(QStringLiteral("INSERT INTO P_PosMasterGath (P_ID, W_ID, WName, RMemo, Money, ClassID) VALUES (?, ?, ?, ?, ?, ?)"));
+    DemoShift result;
+    for (int n = 1; n <= receiptCount; ++n) {
+        const QDateTime when = start.addSecs(n * 1500 + dice.roll(600));
+        const QString number = till + when.toString(QStringLiteral("yyyyMMdd")) + QString::number(shift).rightJustified(2, u'0')
+                               + QString::number(n).rightJustified(3, u'0');
+        const pk::Money discount = dice.roll(6) == 0 ? *pk::Money::parse(u"0.95") : pk::Money::fromUnits(pk::Money::Scale);
+        pk::Money total;
+        QList<QVariantList> lines;
+        for (int l = 1 + dice.roll(4); l > 0; --l) {
+            const DemoUnit &unit = units.at(dice.roll(int(units.size())));
+            const pk::Money amount = pk::Money::fromUnits(pk::Money::Scale * (1 + dice.roll(3)));
+            const pk::Money lineDiscount = dice.roll(8) == 0 ? pk::Money::fromUnits(9000) : pk::Money::fromUnits(pk::Money::Scale);
+            const bool keepsOwnPrice = dice.roll(10) == 0;
+            const pk::Money sold = unit.price.multipliedBy(lineDiscount).rounded(2);
+            const pk::Money lineTotal = sold.multipliedBy(amount);
+            lines.append({number, unit.goods, unit.unit, QVariant::fromValue(unit.price), QVariant::fromValue(sold), QVariant::fromValue(amount),
+                          QVariant::fromValue(lineDiscount), QVariant::fromValue(lineTotal), keepsOwnPrice ? 1 : 0});
+            const bool receiptDiscountApplies = (lineDiscount == pk::Money::fromUnits(pk::Money::Scale) || lineDiscount != discount) && !keepsOwnPrice;
+            total += receiptDiscountApplies ? lineTotal.multipliedBy(discount).rounded(2) : lineTotal;
+        }
+        QString way = QString::fromLatin1(ways[dice.roll(8)]);
+        // Shopping vouchers are worth 50: only a larger receipt is paid partly with one.
+        if (way == u"S99999" && total.units() <= 50 * pk::Money::Scale)
+            way = QStringLiteral("001");
+        pk::Money gathered = total;
+        if (way == u"001") {
+            // Cash is often handed over in notes and the change given back.
+            const qint64 yuan = (total.units() + pk::Money::Scale - 1) / pk::Money::Scale;
+            gathered = pk::Money::fromUnits((dice.roll(2) == 0 ? yuan : ((yuan + 9) / 10) * 10) * pk::Money::Scale);
+        }
+        db.run(receipt, {number, when, till, cashier, shift, way, QVariant::fromValue(total), QVariant::fromValue(gathered),
+                         QVariant::fromValue(gathered - total), QVariant::fromValue(discount)});
+        for (const QVariantList &values : std::as_const(lines))
+            db.run(line, values);
+        if (way == u"S99999") {
+            // One shopping voucher of 50, the rest in cash.
+            const pk::Money voucher = pk::Money::fromUnits(50 * pk::Money::Scale);
+            db.run(part, {number, QVariant(), QStringLiteral("购物券"), QStringLiteral("2026%1").arg(n, 4, 10, QLatin1Char('0')),
+                          QVariant::fromValue(voucher), shift});
+            db.run(part, {number, QStringLiteral("001"), QStringLiteral("现金"), QStringLiteral("复合收款"), QVariant::fromValue(total - voucher), shift});
+            result.vouchers += voucher;
+        }
+        result.sales += total;
+    }
+    return result;
+}
+
+void fillDemoPos(pk::Database &db, const QDate &today)
+{
+    insertAll(db, QStringLiteral("INSERT INTO P_Operator (ID, O_Name, is_Master, is_Stop, isClass, RightValue, ZDDiscount) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+              {{"001", QStringLiteral("王丽"), 1, 0, 0, 16383, 0},
+               {"002", QStringLiteral("孙静"), 0, 0, 0, 1 | 2 | 8 | 64 | 128, money("0.9")},
+               {"003", QStringLiteral("刘洋"), 0, 0, 1, 1 | 64, money("0.95")},
+               {"004", QStringLiteral("张晓燕"), 0, 1, 0, 1, money("0.95")}});
+    const auto cashier = [&db](const char *id) {
+        return db.scalar(QStringLiteral("SELECT O_ID FROM P_Operator WHERE ID = ?"), {QString::fromLatin1(id)}).toInt();
+    };
+    insertAll(db, QStringLiteral("INSERT INTO P_ClassTimes (C_Name, BeginDate, EndDate) VALUES (?, ?, ?)"),
+              {{QStringLiteral("早班"), "08:00", "15:00"}, {QStringLiteral("晚班"), "15:00", "22:00"}});
+    insertAll(db, QStringLiteral("INSERT INTO P_Machine (M_ID, M_Name, StoreID, is_Cite, PosID, Remark) VALUES (?, ?, ?, ?, ?, ?)"),
+              {{"01", QStringLiteral("一号门店1号机"), "02", 1, "POS-A1", QStringLiteral("收银台靠门")},
+               {"02", QStringLiteral("一号门店2号机"), "02", 0, QString(), QString()},
+               {"03", QStringLiteral("二号门店收银机"), "03", 0, QString(), QString()}});
+
+    // Shelf-life goods and their stock-in batches, oldest first.
+    db.execute(QStringLiteral("UPDATE B_Goods SET isBZQ = 1, UseDateNum = 30 WHERE G_Name IN (?, ?)"),
+               {QStringLiteral("伊利纯牛奶"), QStringLiteral("蒙牛酸酸乳")});
+    db.execute(QStringLiteral("INSERT INTO S_BillFlow (BillNo, BillDate, G_ID, C_ID, IOType, Amount, OAmount, CreateDate) "
+                              "SELECT ?, ?, B.G_ID, B.C_ID, 1, ?, ?, ? FROM B_GoodsCodeBar B JOIN B_Goods G ON G.G_ID = B.G_ID "
+                              "WHERE G.isBZQ = 1 AND B.isBase = 1"),
+               {QStringLiteral("RK-BZQ-01"), QDateTime(today.addDays(-20), QTime(9, 0)), 48, 40, QDateTime(today.addDays(-20), QTime(9, 0))});
+    db.execute(QStringLiteral("INSERT INTO S_BillFlow (BillNo, BillDate, G_ID, C_ID, IOType, Amount, OAmount, CreateDate) "
+                              "SELECT ?, ?, B.G_ID, B.C_ID, 1, ?, 0, ? FROM B_GoodsCodeBar B JOIN B_Goods G ON G.G_ID = B.G_ID "
+                              "WHERE G.isBZQ = 1 AND B.isBase = 1"),
+               {QStringLiteral("RK-BZQ-02"), QDateTime(today.addDays(-6), QTime(9, 0)), 96, QDateTime(today.addDays(-6), QTime(9, 0))});
+
+    const QList<DemoUnit> units = sellableUnits(db);
+    Dice dice;
+    const pk::Money floatMoney = pk::Money::fromUnits(200 * pk::Money::Scale);
+    struct Planned
+    {
+        int daysAgo;
+        const char *till;
+        const char *cashierId;
+        const char *shiftName;
+        int startHour;
+        int receipts;
+        int shortBy; // missing at the hand-over, in yuan; -1: not handed over yet
+    };
+    const Planned plan[] = {
+        {2, "01", "002", "早班", 8, 9, 0},  {2, "03", "003", "早班", 8, 7, 2}, {2, "01", "002", "晚班", 15, 8, 0},
+        {1, "01", "002", "早班", 8, 10, 0}, {1, "03", "003", "晚班", 15, 8, 5},
+        {0, "01", "002", "早班", 8, 8, 3},  {0, "02", "003", "晚班", 15, 5, -1},
+    };
+    for (const Planned &p : plan) {
+        const QDateTime start(today.addDays(-p.daysAgo), QTime(p.startHour, 0));
+        const QString cashierCode = QString::number(cashier(p.cashierId));
+        QSqlQuery created = db.exec(QStringLiteral("INSERT INTO P_Money (PMID, BO_ID, BClass, MachineID, BDTime, MoneySum) VALUES (?, ?, ?, ?, ?, ?) RETURNING Aut_ID"),
+                                    {QStringLiteral("%1-%2").arg(QString::fromLatin1(p.till), start.toString(QStringLiteral("yyyyMMddHH"))), cashierCode,
+                                     QString::fromUtf8(p.shiftName), QString::fromLatin1(p.till), start, QVariant::fromValue(floatMoney)});
+        created.next();
+        const int shift = created.value(0).toInt();
+        created.finish();
+        const DemoShift sold = sellDuringShift(db, dice, units, QString::fromLatin1(p.till), cashier(p.cashierId), shift, start, p.receipts);
+        if (p.shortBy < 0) {
+            // On shift now at till 02.
+            db.execute(QStringLiteral("UPDATE P_Machine SET O_ID = ?, PAut_ID = ? WHERE M_ID = ?"), {cashier(p.cashierId), shift, QString::fromLatin1(p.till)});
+            continue;
+        }
+        // The float and the day's takings in every way, less what is missing.
+        const pk::Money handedOver = floatMoney + sold.sales - pk::Money::fromUnits(p.shortBy * pk::Money::Scale);
+        db.execute(QStringLiteral("UPDATE P_Money SET EDTime = ?, EMoneySum = ? WHERE Aut_ID = ?"),
+                   {start.addSecs(7 * 3600), QVariant::fromValue(handedOver), shift});
+        if (p.daysAgo == 2) {
+            // Confirmed by the back office: the difference is booked to the cash account.
+            const pk::Money difference = handedOver - sold.sales - floatMoney;
+            db.execute(QStringLiteral("UPDATE P_Money SET SaleTotal = ?, TickTotal = ?, CTotal = ?, B_ID = '001', is_Check = 1 WHERE Aut_ID = ?"),
+                       {QVariant::fromValue(sold.sales), QVariant::fromValue(sold.vouchers), QVariant::fromValue(difference), shift});
+        }
+    }
+}
+
 } // namespace
 
 void fillDemoData(pk::Database &db, const QString &pictureFolder)
@@ -339,6 +510,8 @@ void fillDemoData(pk::Database &db, const QString &pictureFolder)
         "INSERT INTO P_BuyTicketDetail (BT_ID, TNo, TMoney, ETime, isUse, isStop) VALUES ('001', ?, 50, ?, ?, 0)"));
     for (int n = 1; n <= 20; ++n)
         db.run(insertVoucher, {QStringLiteral("2026%1").arg(n, 4, 10, QLatin1Char('0')), QDateTime(QDate(2026, 12, 31), QTime(0, 0)), n <= 6 ? 1 : 0});
+
+    fillDemoPos(db, QDate::currentDate());
 
     db.execute(QStringLiteral("INSERT INTO Dit_Option (OptionName, OptionValue) VALUES ('CompanyName', ?), ('CompanyAddr', ?), "
                               "('CompanyTel', ?), ('CompanyFax', ?), ('PrintBillRemark', ?)"),

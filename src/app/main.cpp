@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
 {
     // Screenshots and the command-line tasks need no display: they run offscreen unless told otherwise.
     for (int i = 1; i < argc; ++i) {
-        for (const char *task : {"--screenshot", "--list-forms", "--build-barcode-library", "--init", "--demo", "--create-card-account", "--help", "-h"}) {
+        for (const char *task : {"--screenshot", "--list-forms", "--build-barcode-library", "--init", "--demo", "--create-card-account", "--end-of-day", "--help", "-h"}) {
             if (qstrcmp(argv[i], task) == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
         }
@@ -145,15 +145,18 @@ int main(int argc, char *argv[])
                                            QDir(QCoreApplication::applicationDirPath()).filePath(pk::BarcodeLibrary::FileName));
     const QCommandLineOption cardAccountOption(QStringLiteral("create-card-account"),
                                                QStringLiteral("在总部数据库中按储值卡设置的卡中心账号创建分店账号"));
+    const QCommandLineOption endOfDayOption(QStringLiteral("end-of-day"),
+                                            QStringLiteral("不开窗口运行零售日结（需要 --user 和 --password-file），成功时退出码为 0"));
     parser.addOptions({dbOption, initOption, adminPasswordOption, demoOption, userOption, passwordOption, openOption, argOption,
-                       text1Option, screenshotOption, pageOption, listOption, buildLibraryOption, libraryOption, cardAccountOption});
+                       text1Option, screenshotOption, pageOption, listOption, buildLibraryOption, libraryOption, cardAccountOption, endOfDayOption});
     parser.process(app);
     if (parser.isSet(buildLibraryOption)) {
         QTextStream messages(stderr);
         return Startup::buildBarcodeLibrary(parser.value(buildLibraryOption), parser.value(libraryOption), messages);
     }
+    const bool endOfDay = parser.isSet(endOfDayOption);
     const bool interactive = !parser.isSet(screenshotOption) && !parser.isSet(userOption) && !parser.isSet(initOption)
-        && !parser.isSet(cardAccountOption);
+        && !parser.isSet(cardAccountOption) && !endOfDay;
 
     ModuleLibrary module;
     QString error;
@@ -248,6 +251,8 @@ int main(int argc, char *argv[])
         userName = QStringLiteral("admin");
         passwordFile = defaultPasswordFile;
     }
+    if (endOfDay && userName.isEmpty())
+        return fail(QStringLiteral("零售日结需要 --user 和 --password-file 指定的用户。"), false);
     if (!userName.isEmpty()) {
         const QString password = passwordFile.isEmpty() ? promptPassword(QStringLiteral("密码："))
                                                         : Startup::readPasswordFile(passwordFile, &error);
@@ -259,6 +264,15 @@ int main(int argc, char *argv[])
         host.setUser(*user);
     } else if (LoginDialog(host).exec() != QDialog::Accepted) {
         return 0;
+    }
+
+    if (endOfDay) {
+        QTextStream messages(stderr);
+        const int status = Startup::runEndOfDay(*db, host.user(), host.accOption().amountDecimals(), host.now(), messages);
+        if (status == 0)
+            host.WriteLog(QStringLiteral("TFBasePOSEndDay"), 3);
+        pk::setHost(nullptr);
+        return status;
     }
 
     TFMain window(host, module);

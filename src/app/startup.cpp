@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/schema/migrator.h"
 #include "services/goods/barcodelibrary.h"
+#include "services/pos/posendday.h"
 
 #include <QFile>
 #include <QDir>
@@ -97,6 +98,25 @@ int buildBarcodeLibrary(const QString &csvPath, const QString &libraryPath, QTex
         messages << QStringLiteral("，跳过 %1 行").arg(report.badLines.size());
     messages << QStringLiteral("。") << Qt::endl;
     return 0;
+}
+
+int runEndOfDay(pk::Database &db, const pk::UserRecord &user, int amountDecimals, const QDateTime &now, QTextStream &messages)
+{
+    const QString formClass = QStringLiteral("TFBasePOSEndDay");
+    try {
+        if (!user.isAdmin && pk::UserStore(db).rights(user.id, formClass).value_or(0) == 0) {
+            messages << QStringLiteral("您没有使用【零售日结】的权限，请与系统管理员联系！") << Qt::endl;
+            return 1;
+        }
+        const pk::PosEndDay::Result result = pk::PosEndDay(db).run({amountDecimals, now, user.name});
+        messages << (result.receipts == 0 ? pk::PosEndDay::NothingToClose : pk::PosEndDay::Finished) << Qt::endl;
+        return 0;
+    } catch (const pk::PosEndDayRefused &e) {
+        messages << pk::PosEndDay::Failed << e.text() << Qt::endl;
+    } catch (const pk::DbError &e) {
+        messages << pk::PosEndDay::Failed << pk::userMessage(e) << Qt::endl;
+    }
+    return 1;
 }
 
 } // namespace Startup

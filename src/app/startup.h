@@ -40,6 +40,12 @@ std::optional<pk::UserRecord> logIn(pk::UserStore &users, const QString &name, c
 // The exit status: 0 when the library was written, 1 when nothing was.
 int buildBarcodeLibrary(const QString &csvPath, const QString &libraryPath, QTextStream &messages);
 
+// `pkhost --end-of-day`: the end of day without a window, for a nightly job, as the user
+// logged in (who needs the right to open "TFBasePOSEndDay"). Tells on `messages` what the
+// window would show. The exit status: 0 when the receipts were closed or none was open, 1
+// when the run was refused or failed (and nothing of it remains).
+int runEndOfDay(pk::Database &db, const pk::UserRecord &user, int amountDecimals, const QDateTime &now, QTextStream &messages);
+
 } // namespace Startup
 
 // What the user is told when logging in did not work, in the login dialog and on the

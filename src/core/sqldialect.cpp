@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace pk {
 
 namespace {
@@ -89,10 +91,6 @@ public:
                  quoteIdentifier(versionColumn));
     }
 
-    QString decimalProduct(const QString &left, const QString &right) const override
-    {
-        return QStringLiteral("decimal_mul(%1, %2)").arg(left, right);
-    }
     QString addDays(const QString &timestampExpr, const QString &daysExpr) const override
     {
         return QStringLiteral("datetime(%1, (%2) || ' days')").arg(timestampExpr, daysExpr);
@@ -106,6 +104,25 @@ public:
         return QStringLiteral("strftime('%m-%d', %1)").arg(timestampExpr);
     }
     QString currentTimestamp() const override { return QStringLiteral("datetime('now', 'localtime')"); }
+    QString compactDate(const QString &timestampExpr) const override
+    {
+        return QStringLiteral("substr(strftime('%Y%m%d', %1), 3)").arg(timestampExpr);
+    }
+
+    // The functions installed with the decimal support (see sqlitedecimal.h).
+    QString decimalSum(const QString &a, const QString &b) const override { return QStringLiteral("pk_add(%1, %2)").arg(a, b); }
+    QString decimalDifference(const QString &a, const QString &b) const override
+    {
+        return QStringLiteral("pk_subtract(%1, %2)").arg(a, b);
+    }
+    QString decimalProduct(const QString &a, const QString &b, int places) const override
+    {
+        return QStringLiteral("pk_product(%1, %2, %3)").arg(a, b).arg(std::clamp(places, 0, 4));
+    }
+    QString decimalQuotient(const QString &a, const QString &b, int places) const override
+    {
+        return QStringLiteral("pk_quotient(%1, %2, %3)").arg(a, b).arg(std::clamp(places, 0, 4));
+    }
 
     QVariant toBindValue(const QVariant &value) const override
     {
@@ -159,10 +176,6 @@ public:
             .arg(quoteIdentifier(QStringLiteral("tr_") + table + QStringLiteral("_rowver")), quoteIdentifier(table));
     }
 
-    QString decimalProduct(const QString &left, const QString &right) const override
-    {
-        return QStringLiteral("round(CAST(%1 AS NUMERIC) * CAST(%2 AS NUMERIC), 4)").arg(left, right);
-    }
     QString addDays(const QString &timestampExpr, const QString &daysExpr) const override
     {
         return QStringLiteral("(%1 + (%2) * INTERVAL '1 day')").arg(timestampExpr, daysExpr);
@@ -176,6 +189,28 @@ public:
         return QStringLiteral("to_char(%1, 'MM-DD')").arg(timestampExpr);
     }
     QString currentTimestamp() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+    QString compactDate(const QString &timestampExpr) const override
+    {
+        return QStringLiteral("to_char(%1, 'YYMMDD')").arg(timestampExpr);
+    }
+
+    // NUMERIC is exact; the casts give bound values and integer expressions that type.
+    QString decimalSum(const QString &a, const QString &b) const override
+    {
+        return QStringLiteral("(CAST(%1 AS NUMERIC) + CAST(%2 AS NUMERIC))").arg(a, b);
+    }
+    QString decimalDifference(const QString &a, const QString &b) const override
+    {
+        return QStringLiteral("(CAST(%1 AS NUMERIC) - CAST(%2 AS NUMERIC))").arg(a, b);
+    }
+    QString decimalProduct(const QString &a, const QString &b, int places) const override
+    {
+        return QStringLiteral("round(CAST(%1 AS NUMERIC) * CAST(%2 AS NUMERIC), %3)").arg(a, b).arg(std::clamp(places, 0, 4));
+    }
+    QString decimalQuotient(const QString &a, const QString &b, int places) const override
+    {
+        return QStringLiteral("round(CAST(%1 AS NUMERIC) / CAST(%2 AS NUMERIC), %3)").arg(a, b).arg(std::clamp(places, 0, 4));
+    }
 
     QVariant toBindValue(const QVariant &value) const override
     {

@@ -56,15 +56,21 @@ public:
     virtual QString likePredicate(const QString &column) const = 0;
     static QString escapeLike(const QString &text);
 
-    // The product of two decimal expressions rounded half away from zero to four places,
-    // exactly as Money::multipliedBy computes it (SQLite has no exact arithmetic of its own).
-    virtual QString decimalProduct(const QString &left, const QString &right) const = 0;
-
     // Date arithmetic on timestamp expressions.
     virtual QString addDays(const QString &timestampExpr, const QString &daysExpr) const = 0;
     virtual QString dateOf(const QString &timestampExpr) const = 0;
     virtual QString monthDay(const QString &timestampExpr) const = 0; // "MM-DD"
     virtual QString currentTimestamp() const = 0;
+    // The day of a timestamp as six digits "YYMMDD", whatever the stored time of day.
+    virtual QString compactDate(const QString &timestampExpr) const = 0;
+
+    // Exact arithmetic on decimal expressions. SQLite keeps decimals as text, and its own
+    // operators would compute them as binary reals; these give the exact result on both
+    // engines. Products and quotients are rounded half away from zero to `places` (0..4).
+    virtual QString decimalSum(const QString &a, const QString &b) const = 0;
+    virtual QString decimalDifference(const QString &a, const QString &b) const = 0;
+    virtual QString decimalProduct(const QString &a, const QString &b, int places) const = 0;
+    virtual QString decimalQuotient(const QString &a, const QString &b, int places) const = 0;
 
     // What the row version triggers rely on (created once), and the trigger of one table:
     // a change that leaves the row version as it was raises it by one, so that the rows

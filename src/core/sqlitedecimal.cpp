@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -85,8 +86,23 @@ void sumInverse(sqlite3_context *context, int, sqlite3_value **arguments)
     }
 }
 
-// A whole result is an integer, anything else the real nearest to the exact decimal, so
-// that the result compares with numbers in SQL and converts back to the exact amount.
+// A result in ten-thousandths: a whole result is an integer, anything else the real nearest
+// to the exact decimal, so that the result compares with numbers in SQL and converts back
+// to the exact amount.
+void resultOf(sqlite3_context *context, __int128 units)
+{
+    constexpr __int128 Largest = std::numeric_limits<qint64>::max();
+    if (units > Largest || units < -Largest) {
+        sqlite3_result_error(context, "decimal overflow", -1);
+        return;
+    }
+    const qint64 whole = qint64(units);
+    if (whole % Money::Scale == 0)
+        sqlite3_result_int64(context, whole / Money::Scale);
+    else
+        sqlite3_result_double(context, double(whole) / Money::Scale);
+}
+
 void sumValue(sqlite3_context *context)
 {
     const auto *sum = static_cast<Sum *>(sqlite3_aggregate_context(context, 0));
@@ -94,39 +110,83 @@ void sumValue(sqlite3_context *context)
         sqlite3_result_null(context);
         return;
     }
-    constexpr __int128 Largest = std::numeric_limits<qint64>::max();
-    if (sum->units > Largest || sum->units < -Largest) {
-        sqlite3_result_error(context, "decimal sum overflow", -1);
-        return;
-    }
-    const qint64 units = qint64(sum->units);
-    if (units % Money::Scale == 0)
-        sqlite3_result_int64(context, units / Money::Scale);
-    else
-        sqlite3_result_double(context, double(units) / Money::Scale);
+    resultOf(context, sum->units);
 }
 
-// decimal_mul(a, b): the product rounded half away from zero to four places, as the
-// decimal text the program writes; NULL when either side is NULL.
-void multiplyDecimals(sqlite3_context *context, int, sqlite3_value **arguments)
+bool anyNull(int count, sqlite3_value **arguments)
 {
-    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL || sqlite3_value_type(arguments[1]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
+    for (int i = 0; i < count; ++i) {
+        if (sqlite3_value_type(arguments[i]) == SQLITE_NULL)
+            return true;
+    }
+    return false;
+}
+
+__int128 powerOfTen(int exponent)
+{
+    __int128 p = 1;
+    while (exponent-- > 0)
+        p *= 10;
+    return p;
+}
+
+// value / divisor, rounded half away from zero.
+__int128 roundedDivision(__int128 value, __int128 divisor)
+{
+    if (divisor < 0) {
+        value = -value;
+        divisor = -divisor;
+    }
+    const __int128 quotient = value / divisor;
+    const __int128 remainder = value % divisor;
+    if (2 * (remainder < 0 ? -remainder : remainder) >= divisor)
+        return quotient + (value < 0 ? -1 : 1);
+    return quotient;
+}
+
+// The decimal places of a product or quotient: the third argument, 0 to 4.
+int placesOf(sqlite3_value *value)
+{
+    return std::clamp(sqlite3_value_int(value), 0, Money::Decimals);
+}
+
+void addFunction(sqlite3_context *context, int count, sqlite3_value **arguments)
+{
+    if (anyNull(count, arguments))
+        return sqlite3_result_null(context);
+    resultOf(context, unitsOf(arguments[0]) + unitsOf(arguments[1]));
+}
+
+void subtractFunction(sqlite3_context *context, int count, sqlite3_value **arguments)
+{
+    if (anyNull(count, arguments))
+        return sqlite3_result_null(context);
+    resultOf(context, unitsOf(arguments[0]) - unitsOf(arguments[1]));
+}
+
+// Both factors carry four decimals, the exact product eight; it is rounded once.
+void productFunction(sqlite3_context *context, int count, sqlite3_value **arguments)
+{
+    if (anyNull(count, arguments))
+        return sqlite3_result_null(context);
+    const int places = placesOf(arguments[2]);
+    const __int128 exact = unitsOf(arguments[0]) * unitsOf(arguments[1]);
+    const __int128 rounded = roundedDivision(exact, powerOfTen(2 * Money::Decimals - places));
+    resultOf(context, rounded * powerOfTen(Money::Decimals - places));
+}
+
+void quotientFunction(sqlite3_context *context, int count, sqlite3_value **arguments)
+{
+    if (anyNull(count, arguments))
+        return sqlite3_result_null(context);
+    const __int128 divisor = unitsOf(arguments[1]);
+    if (divisor == 0) {
+        sqlite3_result_error(context, "division by zero", -1);
         return;
     }
-    constexpr __int128 Largest = std::numeric_limits<qint64>::max();
-    const __int128 left = unitsOf(arguments[0]);
-    const __int128 right = unitsOf(arguments[1]);
-    const bool factorsFit = left <= Largest && left >= -Largest && right <= Largest && right >= -Largest;
-    // Factors of 64 bits give a product that fits 128.
-    const __int128 exact = factorsFit ? left * right : 0;
-    if (!factorsFit || (exact < 0 ? -exact : exact) / Money::Scale >= Largest) {
-        sqlite3_result_error(context, "decimal product overflow", -1);
-        return;
-    }
-    const Money product = Money::fromUnits(qint64(left)).multipliedBy(Money::fromUnits(qint64(right)));
-    const QByteArray text = product.toPlainString().toLatin1();
-    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    const int places = placesOf(arguments[2]);
+    const __int128 rounded = roundedDivision(unitsOf(arguments[0]) * powerOfTen(places), divisor);
+    resultOf(context, rounded * powerOfTen(Money::Decimals - places));
 }
 
 sqlite3 *handleOf(const QSqlDatabase &connection)
@@ -148,9 +208,19 @@ void installDecimalSupport(const QSqlDatabase &connection)
     if (rc == SQLITE_OK)
         rc = sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, sumValue, sumValue,
                                             sumInverse, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "decimal_mul", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, multiplyDecimals, nullptr,
-                                        nullptr, nullptr);
+    // The exact arithmetic behind SqlDialect::decimalSum and its siblings.
+    const struct
+    {
+        const char *name;
+        int arguments;
+        void (*function)(sqlite3_context *, int, sqlite3_value **);
+    } arithmetic[] = {{"pk_add", 2, addFunction}, {"pk_subtract", 2, subtractFunction},
+                      {"pk_product", 3, productFunction}, {"pk_quotient", 3, quotientFunction}};
+    for (const auto &f : arithmetic) {
+        if (rc == SQLITE_OK)
+            rc = sqlite3_create_function_v2(db, f.name, f.arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.function, nullptr,
+                                            nullptr, nullptr);
+    }
     if (rc != SQLITE_OK)
         throw DbError(DbErrorKind::Connection, StatementKind::Other,
                       QStringLiteral("无法为 SQLite 连接安装小数运算：%1").arg(QString::fromUtf8(sqlite3_errstr(rc))), QString::number(rc));

@@ -34,6 +34,13 @@
 #include "partners/Ubaseinfvender.h"
 #include "partners/Ubaselistclient.h"
 #include "partners/Ubaselistvendor.h"
+#include "pos/Ubasededitclasstimes.h"
+#include "pos/Ubasededitmachine.h"
+#include "pos/Ubasededitposoperator.h"
+#include "pos/Ubaseposclassmoney.h"
+#include "pos/Ubaseposendday.h"
+#include "pos/Ubaseposgathway.h"
+#include "pos/Ubasesetposstore.h"
 #include "promotions/Ubasesalespromotion.h"
 #include "scales/Ubasedzcset.h"
 #include "scales/Ubaselinkdzc.h"
@@ -65,6 +72,7 @@ FormEntry form(const char *className, const char *caption, Subsystem subsystem,
 constexpr Subsystem Framework = Subsystem::Framework;
 constexpr Subsystem Partners = Subsystem::GoodsAndPartners;
 constexpr Subsystem Scales = Subsystem::StockAssetsScales;
+constexpr Subsystem Pos = Subsystem::PosAndMembers;
 
 // The record editors opened by the host name no record: they open for a new one.
 template <typename Editor>
@@ -85,6 +93,7 @@ const FormTable &modalForms()
     static const FormTable table{
         form<TFBaseDEditBank>("TFBaseDEditBank", "帐户资料", Framework),
         form<TFBaseVIPSet>("TFBaseVIPSet", "储值卡设置", Subsystem::PosAndMembers),
+        form<TFBasePosGathWay>("TFBasePosGathWay", "收银收款方式统计", Pos),
         form<TFBaseDEditLSFD>("TFBaseDEditLSFD", "连锁分店", Framework),
         form<TFBaseDEditTank>("TFBaseDEditTank", "专柜资料", Framework),
         form<TFBaseDEditDepartment>("TFBaseDEditDepartment", "部门资料", Framework),
@@ -122,6 +131,11 @@ const FormTable &modalForms()
                              }),
         form<TFBaseSelectGoodsType>("TFBaseSelectGoodsType", "选择类型", Partners),
         form<TFBaseDZCSet>("TFBaseDZCSet", "电子称设置", Scales),
+        form<TFBaseSetPosStore>("TFBaseSetPosStore", "设置POS仓库", Pos),
+        form<TFBaseDEditPOSOperator>("TFBaseDEditPOSOperator", "收银员", Pos),
+        form<TFBaseDEditClassTimes>("TFBaseDEditClassTimes", "班次资料", Pos),
+        form<TFBaseDEditMachine>("TFBaseDEditMachine", "POS机器", Pos),
+        form<TFBasePOSEndDay>("TFBasePOSEndDay", "零售日结", Pos),
     };
     return table;
 }
@@ -140,6 +154,7 @@ const FormTable &windowForms()
         form<TFBaseInGoodsTZ>("TFBaseInGoodsTZ", "商品进货台帐", Partners),
         form<TFBaseSalesPromotion>("TFBaseSalesPromotion", "购物券登记", Framework),
         form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),
+        form<TFBasePosClassMoney>("TFBasePosClassMoney", "班次收银帐", Pos),
     };
     return table;
 }

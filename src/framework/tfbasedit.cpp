@@ -3,6 +3,7 @@
 #include "commandbar.h"
 
 #include "core/database.h"
+#include "core/schema/schema.h"
 #include "core/transaction.h"
 #include "host/hostservices.h"
 #include "services/codes/autoid.h"
@@ -216,8 +217,13 @@ void TFBaseDEdit::pm_DeleteClick()
         return;
     if (m_query.isEmpty())
         return;
-    // A refused delete leaves the row where it was, selected and shown.
-    const QVariant code = m_query.value(m_codeColumn);
+    // A refused delete leaves the row where it was, selected and shown: found again by its
+    // code, or by its identity in a dictionary without codes.
+    const schema::Table *table = schema::Schema::instance().table(m_tableName);
+    const QString key = !m_codeColumn.isEmpty() ? m_codeColumn
+        : table && table->identity()         ? table->identity()->name
+                                              : QString();
+    const QVariant code = m_query.hasField(key) ? m_query.value(key) : QVariant();
     QString refusal;
     try {
         refusal = removeCurrentRow();
@@ -228,7 +234,8 @@ void TFBaseDEdit::pm_DeleteClick()
         m_query.cancelUpdates();
     }
     if (!refusal.isEmpty()) {
-        m_query.locate(m_codeColumn, code);
+        if (code.isValid())
+            m_query.locate(key, code);
         showError(refusal);
         return;
     }

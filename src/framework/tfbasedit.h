@@ -32,7 +32,8 @@ public Q_SLOTS:
     virtual void pm_NewClick();
     // True when nothing is left unsaved.
     virtual bool pm_SaveClick();
-    void pm_DeleteClick();
+    // Concrete dictionaries whose rows are guarded refuse before the question is asked.
+    virtual void pm_DeleteClick();
     virtual void pm_CancelClick();
     void sbt_PrintClick();
     void sbt_SQuitClick();

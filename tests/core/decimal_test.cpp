@@ -103,6 +103,47 @@ TEST(Decimals, CompareAndSortAsNumbers)
     EXPECT_EQ(decimalOf(db.scalar(QStringLiteral("SELECT MAX(F_Money) FROM C_FundInComeDetail"))), money("100.0001"));
 }
 
+// The dialect's decimal expressions compute exactly on both engines, and round products and
+// quotients half away from zero once, where binary reals would drift or round twice.
+TEST(Decimals, ArithmeticIsExact)
+{
+    test::ScratchDatabase scratch;
+    Database &db = scratch.db();
+    const SqlDialect &d = db.dialect();
+    const QString a = QStringLiteral("?"), b = QStringLiteral("?");
+    struct Case
+    {
+        QString expression;
+        const char *left;
+        const char *right;
+        const char *result;
+    };
+    const Case cases[] = {
+        {d.decimalSum(a, b), "0.1", "0.2", "0.3"},
+        {d.decimalDifference(a, b), "0.3", "0.1", "0.2"},
+        {d.decimalDifference(a, b), "1000.1", "1000.3", "-0.2"},
+        {d.decimalProduct(a, b, 2), "10.01", "0.95", "9.51"},      // 9.5095
+        {d.decimalProduct(a, b, 2), "1.0050", "1", "1.01"},        // a half goes away from zero
+        {d.decimalProduct(a, b, 2), "-2.675", "1", "-2.68"},
+        {d.decimalProduct(a, b, 2), "2.0199", "0.5025", "1.01"},   // 1.01499975: rounded once, not via 1.0150
+        {d.decimalProduct(a, b, 4), "0.3333", "3", "0.9999"},
+        {d.decimalProduct(a, b, 0), "2.5", "1", "3"},
+        {d.decimalQuotient(a, b, 4), "1", "3", "0.3333"},
+        {d.decimalQuotient(a, b, 4), "-2", "3", "-0.6667"},
+        {d.decimalQuotient(a, b, 4), "7.5", "2", "3.75"},
+        {d.decimalQuotient(a, b, 0), "5", "2", "3"},
+    };
+    for (const Case &c : cases) {
+        const QVariant result = db.scalar(QStringLiteral("SELECT ") + c.expression, {bound(c.left), bound(c.right)});
+        EXPECT_EQ(decimalOf(result), money(c.result)) << c.expression.toStdString() << " " << c.left << ", " << c.right;
+        // The result compares as the number it is.
+        EXPECT_TRUE(db.exists(QStringLiteral("SELECT 1 WHERE %1 = %2").arg(c.expression, QLatin1StringView(c.result)),
+                              {bound(c.left), bound(c.right)}))
+            << c.expression.toStdString();
+    }
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT ") + d.decimalProduct(a, b, 2), {QVariant(), bound("2")}).isNull());
+}
+
 // Stock that comes and goes in fractions returns to zero, and the store may then go.
 TEST(Decimals, MovementsThatCancelLeaveNoStock)
 {

@@ -226,12 +226,24 @@ void seedReportTemplates(Database &db)
     db.run(insert, {QStringLiteral("TFBaseListGoods"), labels.name, labels.toBlob()});
 }
 
+// The payment way of receipts paid in several ways, whose takings the end of day adds to
+// the cash account like the receipts of the way "001". A database of the first version may
+// have a way of that code already, or no cash account any more.
+void seedMixedPaymentWay(Database &db)
+{
+    db.execute(QStringLiteral("INSERT INTO B_KuanWay (W_ID, W_Name, B_ID, WRate, is_Sys) "
+                              "SELECT ?, ?, (SELECT B_ID FROM B_Bank WHERE B_ID = ?), 1, 1 "
+                              "WHERE NOT EXISTS (SELECT 1 FROM B_KuanWay WHERE W_ID = ?)"),
+               {QStringLiteral("S99999"), QStringLiteral("复合收款"), QStringLiteral("001"), QStringLiteral("S99999")});
+}
+
 // The goods record's grid of extra barcodes and packing units, the goods list and the
-// price sheet, and the goods forms' first report templates.
+// price sheet, the goods forms' first report templates, and the mixed payment way.
 void seedVersion2(Database &db)
 {
     seedGoodsList(db);
     seedReportTemplates(db);
+    seedMixedPaymentWay(db);
     seedListLayout(db, QStringLiteral("B_GoodsCodeBar"),
                    {{"G_BarCode", "条码", 110, true},
                     {"G_Unit", "单位", 50, true},

@@ -127,6 +127,7 @@ const Schema &Schema::instance()
         declareStockTables(s);
         declareHostTables(s);
         declareMemberTables(s);
+        declarePosTables(s);
         declareInitialData(s);
         declareUpgrades(s);
         return s;

@@ -160,6 +160,7 @@ void declareGoodsTables(Schema &schema);
 void declareStockTables(Schema &schema);
 void declareHostTables(Schema &schema);
 void declareMemberTables(Schema &schema);
+void declarePosTables(Schema &schema);
 void declareInitialData(Schema &schema);
 void declareUpgrades(Schema &schema);
 

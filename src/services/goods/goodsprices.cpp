@@ -131,7 +131,7 @@ int GoodsPrices::recalculate(const QString &targetColumn, const QString &baseCol
     }
     const QString target = m_db.quote(targetColumn);
     const QVariant factorValue = QVariant::fromValue(factor);
-    const QString product = m_db.dialect().decimalProduct(QStringLiteral("COALESCE(%1, 0)").arg(m_db.quote(baseColumn)), QStringLiteral("?"));
+    const QString product = m_db.dialect().decimalProduct(QStringLiteral("COALESCE(%1, 0)").arg(m_db.quote(baseColumn)), QStringLiteral("?"), 4);
     // Only the prices that change: they alone get a history row and a new row version.
     QString where = QStringLiteral("(%1 IS NULL OR %1 <> %2)").arg(target, product);
     QVariantList whereParams{factorValue};
