@@ -99,7 +99,7 @@ void MemberBook::addGenerated(Dataset &cards, const QStringList &numbers, const 
         cards.setValue(u"BeginDate", batch.beginDate);
         cards.setValue(u"EndDate", batch.endDate);
         cards.setValue(u"DisCountNum", discount);
-        cards.setValue(u"VTID", batch.category);
+        cards.setValue(u"VTID", batch.category.isEmpty() ? QVariant() : QVariant(batch.category));
         cards.setValue(u"YMoney", faceValue);
         cards.setValue(u"Times", batch.uses);
         cards.post();
