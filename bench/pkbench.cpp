@@ -566,7 +566,7 @@ void memberCardsGenerate(benchmark::State &state)
     for (auto _ : state) {
         const NumberRunResult numbers = numbersOf({QStringLiteral("77"), QStringLiteral("000001"), memberCardCount(), false, {}, {}});
         Dataset cards(*g_db);
-        cards.open(QStringLiteral("SELECT * FROM P_VIP WHERE 1 <> 1"));
+        MemberBook::openGenerated(cards);
         MemberBook::addGenerated(cards, numbers.numbers, batch);
         if (!MemberBook(*g_db).saveGenerated(cards, {QStringLiteral("王五"), now}).saved)
             state.SkipWithError("card numbers taken");

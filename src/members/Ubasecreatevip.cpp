@@ -24,8 +24,6 @@ using namespace pk;
 
 namespace {
 
-const QString EmptyCards = QStringLiteral("SELECT * FROM P_VIP WHERE 1 <> 1");
-
 QLineEdit *edit(const QString &name, const QString &text, const QString &hint = {})
 {
     auto *e = new QLineEdit(text);
@@ -68,6 +66,8 @@ TFBaseCreateVIP::TFBaseCreateVIP(QWidget *parent)
     m_endDate = new QDateEdit(today.addYears(1));
     m_endDate->setObjectName(QStringLiteral("edt_EndDate"));
     m_endDate->setCalendarPopup(true);
+    for (QDateEdit *date : {m_beginDate, m_endDate})
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_count = edit(QStringLiteral("edt_Count"), QStringLiteral("100"));
     m_prefix = edit(QStringLiteral("edt_Prefix"), QStringLiteral("889"));
     m_firstNumber = edit(QStringLiteral("edt_First"), QStringLiteral("0001"));
@@ -186,7 +186,7 @@ void TFBaseCreateVIP::kindChanged()
 
 void TFBaseCreateVIP::clearCards()
 {
-    m_cards.open(EmptyCards);
+    MemberBook::openGenerated(m_cards);
     m_grid->setColumns({{QStringLiteral("VType"), QStringLiteral("卡类型"), 70},
                         {QStringLiteral("VIP"), QStringLiteral("卡号"), 120},
                         {QStringLiteral("UseState"), QStringLiteral("使用状态"), 70},

@@ -5,6 +5,7 @@
 #include "services/members/memberbook.h"
 
 #include "core/database.h"
+#include "entry/formregistry.h"
 #include "entry/pkbase.h"
 #include "framework/dbgrid.h"
 #include "host/hostservices.h"
@@ -24,6 +25,14 @@ using namespace pk;
 namespace {
 
 const QString CategoryList = QStringLiteral("SELECT VTID, VTID || ' ' || Name FROM P_VIPType ORDER BY VTID");
+
+// The recharge and balance forms come with the stored-value forms; until the module has
+// them their buttons stay disabled.
+bool hasModalForm(const QString &formClass)
+{
+    const FormTable &forms = modalForms();
+    return std::any_of(forms.begin(), forms.end(), [&formClass](const FormEntry &entry) { return entry.className == formClass; });
+}
 
 } // namespace
 
@@ -138,6 +147,7 @@ QWidget *TFBaseInfPosViP::buildStoredValuePage()
         ::openBase(QStringLiteral("TFBaseVIPCZ"), result, 0, 0);
         loadHistory();
     });
+    recharge->setEnabled(hasModalForm(QStringLiteral("TFBaseVIPCZ")));
     auto *link = new QPushButton(QStringLiteral("挂卡关联"));
     link->setObjectName(QStringLiteral("sbt_CardLink"));
     connect(link, &QPushButton::clicked, this, &TFBaseInfPosViP::sbt_CardLinkClick);
@@ -149,6 +159,7 @@ QWidget *TFBaseInfPosViP::buildStoredValuePage()
         QString result;
         ::openBase(QStringLiteral("TFBaseVIPFind"), result, 0, 0);
     });
+    find->setEnabled(hasModalForm(QStringLiteral("TFBaseVIPFind")));
     balanceLayout->addWidget(find);
     commands->addWidget(recharge);
     commands->addWidget(link);

@@ -136,7 +136,7 @@ TEST(MemberBook, GeneratedCardsAndTheirOpeningBalancesAreWrittenTogether)
     Database &db = scratch.db();
     db.execute(QStringLiteral("INSERT INTO P_VIPType (VTID, Name, LevelNum) VALUES ('0001', '金卡', 1)"));
     Dataset cards(db);
-    cards.open(QStringLiteral("SELECT * FROM P_VIP WHERE 1 <> 1"));
+    MemberBook::openGenerated(cards);
     CardBatch batch;
     batch.kind = cardkind::StoredValue;
     batch.category = QStringLiteral("0001");
@@ -172,7 +172,7 @@ TEST(MemberBook, GeneratedCardsAndTheirOpeningBalancesAreWrittenTogether)
 
     // A second batch that runs into a card number taken already writes nothing and names it.
     Dataset again(db);
-    again.open(QStringLiteral("SELECT * FROM P_VIP WHERE 1 <> 1"));
+    MemberBook::openGenerated(again);
     batch.faceValue = Money::fromUnits(500000);
     MemberBook::addGenerated(again, {QStringLiteral("88900"), QStringLiteral("88902"), QStringLiteral("88904")}, batch);
     const MemberBook::SaveResult clash = book.saveGenerated(again, {QStringLiteral("王五"), when});

@@ -84,24 +84,35 @@ void MemberBook::prepareForSave(Dataset &member)
         member.setValue(u"DisCountNum", QVariant::fromValue(Money::fromUnits(Money::Scale)));
 }
 
+void MemberBook::openGenerated(Dataset &cards)
+{
+    QStringList columns;
+    for (const char *column : GeneratedColumns)
+        columns << QString::fromLatin1(column);
+    cards.open(QStringLiteral("SELECT %1 FROM P_VIP WHERE 1 <> 1").arg(columns.join(QStringLiteral(", "))));
+}
+
 void MemberBook::addGenerated(Dataset &cards, const QStringList &numbers, const CardBatch &batch)
 {
-    const QVariant discount = QVariant::fromValue(batch.discount);
-    const QVariant faceValue = QVariant::fromValue(batch.faceValue);
+    std::array<int, GeneratedColumns.size()> fields{};
+    for (size_t i = 0; i < GeneratedColumns.size(); ++i)
+        fields[i] = cards.fieldIndex(QString::fromLatin1(GeneratedColumns[i]));
+    // In the order of GeneratedColumns; the number goes into the first three.
+    const QVariant fixed[] = {QStringLiteral("男"),
+                              batch.kind,
+                              batch.state,
+                              batch.beginDate,
+                              batch.endDate,
+                              QVariant::fromValue(batch.discount),
+                              batch.category.isEmpty() ? QVariant() : QVariant(batch.category),
+                              QVariant::fromValue(batch.faceValue),
+                              batch.uses};
     for (const QString &number : numbers) {
         cards.append();
-        cards.setValue(u"VIP", number);
-        cards.setValue(u"CardNo", number);
-        cards.setValue(u"V_Name", number);
-        cards.setValue(u"V_Sex", QStringLiteral("男"));
-        cards.setValue(u"VType", batch.kind);
-        cards.setValue(u"UseState", batch.state);
-        cards.setValue(u"BeginDate", batch.beginDate);
-        cards.setValue(u"EndDate", batch.endDate);
-        cards.setValue(u"DisCountNum", discount);
-        cards.setValue(u"VTID", batch.category.isEmpty() ? QVariant() : QVariant(batch.category));
-        cards.setValue(u"YMoney", faceValue);
-        cards.setValue(u"Times", batch.uses);
+        for (size_t i = 0; i < 3; ++i)
+            cards.setValue(fields[i], number);
+        for (size_t i = 3; i < GeneratedColumns.size(); ++i)
+            cards.setValue(fields[i], fixed[i - 3]);
         cards.post();
     }
 }

@@ -76,7 +76,9 @@ public:
     // (is_Check2), and a discount left empty is none (1).
     static void prepareForSave(Dataset &member);
 
-    // Appends one row per number to `cards` (opened on P_VIP) as the batch gives them: the
+    // Opens `cards` empty, on the member columns a generated card fills.
+    static void openGenerated(Dataset &cards);
+    // Appends one row per number to `cards` (see openGenerated) as the batch gives them: the
     // number is card number, identity number and name, the sex "男", the face value the
     // balance. Nothing is written.
     static void addGenerated(Dataset &cards, const QStringList &numbers, const CardBatch &batch);
