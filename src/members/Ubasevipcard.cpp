@@ -155,22 +155,9 @@ void TFBaseVIPCard::sbt_LinkClick()
 
 void TFBaseVIPCard::sbt_InitClick()
 {
-    QString password;
-    try {
-        const std::optional<QString> plain = plainPassword(CardSettings::read(host().DBCon()).storedCardPassword);
-        if (!plain) {
-            showFieldError(this, QStringLiteral("加密函数出错，不可以保存！"));
-            return;
-        }
-        password = *plain;
-    } catch (const DbError &e) {
-        showFieldError(this, userMessage(e));
-        return;
-    }
     // On the heap: this form may go while the dialog waits.
     QPointer<TFBaseVIPInitCard> init = new TFBaseVIPInitCard(this);
     init->setRights(rights());
-    init->setNewPassword(password);
     init->exec();
     delete init;
 }

@@ -1,5 +1,7 @@
 #include "Ubasevipinitcard.h"
 
+#include "services/members/cardsettings.h"
+
 #include "framework/fieldpanel.h"
 #include "host/hostservices.h"
 
@@ -45,14 +47,29 @@ TFBaseVIPInitCard::TFBaseVIPInitCard(QWidget *parent)
     layout->addLayout(buttons);
 }
 
-void TFBaseVIPInitCard::setNewPassword(const QString &password)
+void TFBaseVIPInitCard::showEvent(QShowEvent *event)
 {
-    m_newPassword->setText(password);
+    TFBaseCom::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    try {
+        const std::optional<QString> password = plainPassword(CardSettings::read(host().DBCon()).storedCardPassword);
+        m_passwordKnown = password.has_value();
+        m_newPassword->setText(password.value_or(QString()));
+    } catch (const DbError &e) {
+        showFieldError(this, userMessage(e));
+    }
 }
 
 void TFBaseVIPInitCard::sbt_OkClick()
 {
     HostServices &h = host();
+    // A card must never be given a password other than the settings' own.
+    if (!m_passwordKnown) {
+        showFieldError(this, QStringLiteral("加密函数出错，不可以保存！"));
+        return;
+    }
     if (!h.initIDCard(m_oldPassword->text(), m_newPassword->text())) {
         showFieldError(this, QStringLiteral("初始卡操作出错，请检查，是否旧密码或卡有问题！"), m_oldPassword);
         return;

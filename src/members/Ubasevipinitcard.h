@@ -4,8 +4,8 @@
 
 class QLineEdit;
 
-// "卡初始化": prepares an IC card for the card password of the card settings and gives it its
-// serial, the time of initialisation ("YYYYMMDDHHMMSS").
+// "卡初始化": prepares an IC card for the card password of the card settings (shown, masked,
+// as the new password) and gives it its serial, the time of initialisation ("YYYYMMDDHHMMSS").
 class TFBaseVIPInitCard : public TFBaseCom
 {
     Q_OBJECT
@@ -13,12 +13,15 @@ class TFBaseVIPInitCard : public TFBaseCom
 public:
     explicit TFBaseVIPInitCard(QWidget *parent = nullptr);
 
-    void setNewPassword(const QString &password);
-
 public Q_SLOTS:
     void sbt_OkClick();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    bool m_started = false;
+    bool m_passwordKnown = false;
     QLineEdit *m_oldPassword = nullptr;
     QLineEdit *m_newPassword = nullptr;
 };
