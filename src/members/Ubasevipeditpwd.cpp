@@ -44,6 +44,7 @@ TFBaseVIPEditPWD::TFBaseVIPEditPWD(QWidget *parent)
     : TFBaseCom(parent)
 {
     setWindowTitle(QStringLiteral("修改口令(口令默认是空值)"));
+    resize(380, 200);
     m_number = new QLineEdit;
     m_number->setObjectName(QStringLiteral("edt_VIP"));
     m_old = passwordEdit(QStringLiteral("edt_OldPWD"));

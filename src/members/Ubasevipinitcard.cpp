@@ -17,6 +17,7 @@ TFBaseVIPInitCard::TFBaseVIPInitCard(QWidget *parent)
     : TFBaseCom(parent)
 {
     setWindowTitle(QStringLiteral("卡初始化"));
+    resize(360, 140);
     m_oldPassword = new QLineEdit;
     m_oldPassword->setObjectName(QStringLiteral("edt_OldPWD"));
     m_oldPassword->setEchoMode(QLineEdit::Password);
