@@ -113,15 +113,11 @@ QWidget *TFBaseInfPosViP::buildBasicPage()
     m_basic->addEdit(QStringLiteral("备注"), QStringLiteral("Remark"));
 
     // What the tills keep: shown, never typed.
-    const std::pair<const char *, const char *> kept[] = {{"最后消费日期", "LastTime"}, {"消费总金额", "TotalMoney"},
-                                                          {"消费总积分", "Record"},   {"已使用积分", "UseRecord"},
-                                                          {"剩余积分", "noUseRecord"}};
-    for (const auto &[caption, column] : kept) {
-        if (QString::fromLatin1(column) == u"LastTime")
-            right->addDate(QString::fromUtf8(caption), QString::fromLatin1(column))->setReadOnly(true);
-        else
-            right->addNumber(QString::fromUtf8(caption), QString::fromLatin1(column))->setReadOnly(true);
-    }
+    right->addDate(QStringLiteral("最后消费日期"), QStringLiteral("LastTime"))->setReadOnly(true);
+    const std::pair<const char *, const char *> kept[] = {
+        {"消费总金额", "TotalMoney"}, {"消费总积分", "Record"}, {"已使用积分", "UseRecord"}, {"剩余积分", "noUseRecord"}};
+    for (const auto &[caption, column] : kept)
+        right->addNumber(QString::fromUtf8(caption), QString::fromLatin1(column))->setReadOnly(true);
     right->addCheck(QStringLiteral("是否会员价"), QStringLiteral("is_VIPPrice"));
     right->addCheck(QStringLiteral("是否折扣价"), QStringLiteral("is_VIPDiscount"));
     m_usesGroup = qobject_cast<QGroupBox *>(right->addGroup(QStringLiteral("限次卡")));

@@ -175,6 +175,7 @@ void TFBasePosVIPList::showEvent(QShowEvent *event)
         const CardSettings settings = CardSettings::read(host().DBCon());
         vardenMembers = settings.cardType == cardtype::Varden && settings.vardenMemberCards;
     } catch (const DbError &) {
+        // Settings that cannot be read name no Varden reader: the command stays hidden.
     }
     for (QAction *action : findChildren<QAction *>()) {
         if (action->objectName() == u"sbt_Varden" || action->objectName() == u"pm_Varden")
