@@ -21,6 +21,7 @@
 #include "services/goods/goodsbook.h"
 #include "services/goods/goodsprices.h"
 #include "services/pos/posendday.h"
+#include "services/members/memberbook.h"
 #include "services/stock/stockrows.h"
 #include "host/hostservices.h"
 #include "support/testhost.h"
@@ -614,6 +615,85 @@ void endOfDayPerGroup(benchmark::State &state)
     checkSameResult(state);
 }
 
+// ---- member cards: a generated batch with face values vs the bare inserts ----------------
+
+int memberCardCount()
+{
+    return g_smoke ? 2000 : 100000;
+}
+
+// The batch both sides write: stored-value cards "77" + six digits, each with a face value.
+CardBatch memberBatch()
+{
+    CardBatch batch;
+    batch.kind = cardkind::StoredValue;
+    batch.faceValue = Money::fromUnits(100 * Money::Scale);
+    batch.beginDate = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    batch.endDate = QDateTime(QDate(2027, 1, 1), QTime(0, 0));
+    batch.category = QStringLiteral("0001");
+    if (!g_db->exists(QStringLiteral("SELECT 1 FROM P_VIPType WHERE VTID = ?"), {batch.category}))
+        g_db->execute(QStringLiteral("INSERT INTO P_VIPType (VTID, Name, LevelNum) VALUES (?, '普通会员', 1)"), {batch.category});
+    return batch;
+}
+
+void removeMemberCards()
+{
+    Transaction transaction(*g_db);
+    g_db->execute(QStringLiteral("DELETE FROM P_VIPMoney WHERE VIP LIKE '77%'"));
+    g_db->execute(QStringLiteral("DELETE FROM P_VIP WHERE VIP LIKE '77%'"));
+    transaction.commit();
+}
+
+void memberCardsBare(benchmark::State &state)
+{
+    const CardBatch batch = memberBatch();
+    const QVariant faceValue = QVariant::fromValue(batch.faceValue);
+    const QVariant discount = QVariant::fromValue(batch.discount);
+    const QDateTime now(QDate(2026, 3, 1), QTime(9, 0));
+    for (auto _ : state) {
+        Transaction transaction(*g_db);
+        QSqlQuery member = g_db->prepare(QStringLiteral(
+            "INSERT INTO P_VIP (VIP, CardNo, V_Name, V_Sex, VType, UseState, BeginDate, EndDate, DisCountNum, VTID, YMoney, Times, is_Check2) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"));
+        QSqlQuery ledger = g_db->prepare(QStringLiteral(
+            "INSERT INTO P_VIPMoney (VIP, CCIP, M_ID, XFID, CZTT, F_ID, F_Name, CMoney, YMoney, MDate, Operator, Remark) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        const int count = memberCardCount();
+        for (int n = 1; n <= count; ++n) {
+            const QString number = QStringLiteral("77%1").arg(n, 6, 10, QLatin1Char('0'));
+            g_db->run(member, {number, number, number, QStringLiteral("男"), batch.kind, batch.state, batch.beginDate, batch.endDate, discount,
+                               batch.category, faceValue, 0});
+        }
+        for (int n = 1; n <= count; ++n) {
+            const QString number = QStringLiteral("77%1").arg(n, 6, 10, QLatin1Char('0'));
+            g_db->run(ledger, {number, number, number, number, QStringLiteral("生成"), QStringLiteral("00"), QStringLiteral("00"), faceValue,
+                               faceValue, now, QStringLiteral("王五"), QStringLiteral("批量生成会员卡")});
+        }
+        transaction.commit();
+        state.PauseTiming();
+        removeMemberCards();
+        state.ResumeTiming();
+    }
+}
+
+// What the batch form does: the numbers of the pattern, the rows shown, then the save.
+void memberCardsGenerate(benchmark::State &state)
+{
+    const CardBatch batch = memberBatch();
+    const QDateTime now(QDate(2026, 3, 1), QTime(9, 0));
+    for (auto _ : state) {
+        const NumberRunResult numbers = numbersOf({QStringLiteral("77"), QStringLiteral("000001"), memberCardCount(), false, {}, {}});
+        Dataset cards(*g_db);
+        MemberBook::openGenerated(cards);
+        MemberBook::addGenerated(cards, numbers.numbers, batch);
+        if (!MemberBook(*g_db).saveGenerated(cards, {QStringLiteral("王五"), now}).saved)
+            state.SkipWithError("card numbers taken");
+        state.PauseTiming();
+        removeMemberCards();
+        state.ResumeTiming();
+    }
+}
+
 // ---- summary ------------------------------------------------------------------------
 
 struct Figure
@@ -646,6 +726,8 @@ const Figure Figures[] = {
     {"PLU file, layout 1 vs the same bytes from a prepared list", "plu_file/layout1", "plu_file/prepared_bytes", 2.0},
     {"end of day, 1,000,000 lines: set-based vs per group", "pos_end_day/set_based", "pos_end_day/per_group", 0.1},
     {"end of day, 1,000,000 lines (ms; goal on SQLite)", "pos_end_day/set_based", nullptr, 10000.0, true},
+    {"generate 100,000 member cards with face values vs bare inserts", "member_cards/generate", "member_cards/bare_inserts", 1.5},
+    {"generate 100,000 member cards with face values (ms)", "member_cards/generate", nullptr, 5000.0},
 };
 
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -788,6 +870,8 @@ int main(int argc, char **argv)
         if (!g_smoke && repetitions > 1)
             b->ReportAggregatesOnly(true);
     }
+    configure(benchmark::RegisterBenchmark("member_cards/bare_inserts", memberCardsBare), 1);
+    configure(benchmark::RegisterBenchmark("member_cards/generate", memberCardsGenerate), 1);
 
     int benchmarkArgc = int(benchmarkArgs.size());
     benchmark::Initialize(&benchmarkArgc, benchmarkArgs.data());

@@ -512,6 +512,41 @@ void fillDemoData(pk::Database &db, const QString &pictureFolder)
         db.run(insertVoucher, {QStringLiteral("2026%1").arg(n, 4, 10, QLatin1Char('0')), QDateTime(QDate(2026, 12, 31), QTime(0, 0)), n <= 6 ? 1 : 0});
 
     fillDemoPos(db, QDate::currentDate());
+    // Members of each card kind in two categories, with cards: the stored-value cards with their
+    // balances and ledgers, the limited-uses card partly used, one member upgraded once.
+    insertAll(db, QStringLiteral("INSERT INTO P_VIPType (VTID, Name, LevelNum) VALUES (?, ?, ?)"),
+              {{"0001", "普通会员", 1}, {"0002", "贵宾会员", 1}, {"00020001", "金卡会员", 2}});
+    const QDateTime issued(QDate(2026, 1, 5), QTime(0, 0));
+    const QDateTime expires(QDate(2028, 1, 4), QTime(0, 0));
+    insertAll(db, QStringLiteral("INSERT INTO P_VIP (VIP, VType, VTID, V_Name, V_Sex, CardNo, UseState, DisCountNum, V_Addr, V_Mobil, "
+                                 "BeginDate, EndDate, BirthDay, CCIP, COD, ZCFD, Times, UseTime, YMoney, TotalMoney, Record, UseRecord, "
+                                 "noUseRecord, is_VIPPrice, is_VIPDiscount, LastTime) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {{"889001", "会员卡", "0001", "李明", "男", "440101198003150011", "使用中", 1, "中山路12号", "13800000001", issued, expires,
+                QDateTime(QDate(1980, 3, 15), QTime(0, 0)), "M889001", "889001", "01", 0, 0, 0, money("1268.5"), 1268, 200, 1068, 1, 0,
+                QDateTime(QDate(2026, 12, 1), QTime(18, 20))},
+               {"889002", "折扣卡", "0002", "王芳", "女", "440101198507220022", "使用中", money("0.9"), "北京路8号", "13800000002", issued, expires,
+                QDateTime(QDate(1985, 7, 22), QTime(0, 0)), "M889002", "889002", "01", 0, 0, 0, 3560, 3560, 0, 3560, 0, 1,
+                QDateTime(QDate(2026, 12, 5), QTime(10, 5))},
+               {"889003", "储值卡", "00020001", "张伟", "男", "440101197911300033", "使用中", money("0.95"), "人民路3号", "13800000003", issued,
+                expires, QDateTime(QDate(1979, 11, 30), QTime(0, 0)), "S889003", "889003", "01", 0, 0, 260, 940, 940, 100, 840, 1, 1,
+                QDateTime(QDate(2026, 12, 8), QTime(19, 45))},
+               {"889004", "限次卡", "0001", "赵静", "女", "440101199002140044", "使用中", 1, "解放路5号", "13800000004", issued, expires,
+                QDateTime(QDate(1990, 2, 14), QTime(0, 0)), "M889004", "889004", "01", 10, 3, 0, 300, 300, 0, 300, 0, 0,
+                QDateTime(QDate(2026, 11, 28), QTime(15, 0))},
+               {"889005", "储值卡", "0001", "陈刚", "男", "440101198812010055", "挂失中", 1, "东风路9号", "13800000005", issued, expires,
+                QDateTime(QDate(1988, 12, 1), QTime(0, 0)), QVariant(), QVariant(), QVariant(), 0, 0, 500, 0, 0, 0, 0, 0, 0, QVariant()}});
+    insertAll(db, QStringLiteral("INSERT INTO P_VIPMoney (VIP, CCIP, F_ID, F_Name, M_ID, CZTT, CMoney, YMoney, MDate, XFID, Operator, Remark) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {{"889003", "S889003", "00", "00", "889003", "生成", 1000, 1000, issued, "889003", "管理员", "批量生成会员卡"},
+               {"889003", "S889003", "01", "中山店", "20261120101500", "充值", 200, 1200, QDateTime(QDate(2026, 11, 20), QTime(10, 15)),
+                QVariant(), "管理员", QVariant()},
+               {"889003", "S889003", "01", "中山店", "XS20261208001", "消费", -940, 260, QDateTime(QDate(2026, 12, 8), QTime(19, 45)),
+                "XS20261208001", "收银员", QVariant()},
+               {"889005", "889005", "00", "00", "889005", "生成", 500, 500, issued, "889005", "管理员", "批量生成会员卡"}});
+    insertAll(db, QStringLiteral("INSERT INTO P_VIPupgrad (VIP, UpGradDate, OldRecord, TType, OlddisCount, NewTType, NewdisCount, Remark) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+              {{"889003", QDateTime(QDate(2026, 9, 1), QTime(9, 0)), 800, "0001", 1, "00020001", money("0.95"), "积分满800升级"}});
 
     db.execute(QStringLiteral("INSERT INTO Dit_Option (OptionName, OptionValue) VALUES ('CompanyName', ?), ('CompanyAddr', ?), "
                               "('CompanyTel', ?), ('CompanyFax', ?), ('PrintBillRemark', ?)"),

@@ -2,6 +2,7 @@
 
 #include "codes.h"
 #include "database.h"
+#include "money.h"
 #include "rowreader.h"
 #include "schema/schema.h"
 #include "transaction.h"
@@ -55,8 +56,23 @@ bool textMatches(QStringView text, FilterTerm::Match match, const QString &needl
     case FilterTerm::Match::StartsWith: return text.startsWith(needle, Qt::CaseInsensitive);
     case FilterTerm::Match::EndsWith: return text.endsWith(needle, Qt::CaseInsensitive);
     case FilterTerm::Match::Equals: return text.compare(needle, Qt::CaseInsensitive) == 0;
+    case FilterTerm::Match::AtLeast:
+    case FilterTerm::Match::AtMost: break;
     }
     return false;
+}
+
+bool isComparison(FilterTerm::Match match)
+{
+    return match == FilterTerm::Match::AtLeast || match == FilterTerm::Match::AtMost;
+}
+
+bool numberMatches(const QVariant &value, FilterTerm::Match match, std::optional<Money> bound)
+{
+    const std::optional<Money> number = value.isNull() ? std::nullopt : Money::fromVariant(value);
+    if (!number || !bound)
+        return false;
+    return match == FilterTerm::Match::AtLeast ? *number >= *bound : *number <= *bound;
 }
 
 } // namespace
@@ -235,8 +251,11 @@ std::vector<quint32> Dataset::filteredRows() const
             CompiledTerm c{&column, std::vector<char>(column.entryCount() + 1, 0)};
             const QString needle = term.value.toString();
             const QVariant stored = column.normalized(term.value);
+            const std::optional<Money> bound = isComparison(term.match) ? Money::fromVariant(term.value) : std::nullopt;
             for (quint32 e = 1; e <= column.entryCount(); ++e) {
-                if (column.kind() == FieldKind::Text)
+                if (isComparison(term.match))
+                    c.entryMatches[e] = numberMatches(column.entryValue(e), term.match, bound);
+                else if (column.kind() == FieldKind::Text)
                     c.entryMatches[e] = textMatches(column.entryText(e), term.match, needle);
                 else if (term.match == FilterTerm::Match::Equals)
                     c.entryMatches[e] = !stored.isNull() && column.toOutward(stored) == column.entryValue(e);

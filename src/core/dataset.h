@@ -19,10 +19,11 @@ class Database;
 class RowReader;
 
 // One condition of a client-side filter. Text matches ignore case, as the server's
-// LIKE does; the value is matched literally (no wildcards).
+// LIKE does; the value is matched literally (no wildcards). AtLeast and AtMost compare
+// numbers exactly (as decimals); a value or field that is no number never matches them.
 struct FilterTerm
 {
-    enum class Match { Contains, StartsWith, EndsWith, Equals };
+    enum class Match { Contains, StartsWith, EndsWith, Equals, AtLeast, AtMost };
     QString field;
     Match match = Match::Equals;
     QVariant value;

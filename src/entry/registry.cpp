@@ -29,6 +29,13 @@
 #include "goods/Ubaselistgoods.h"
 #include "goods/Ubaseselectgoodstype.h"
 #include "goods/Ubaseunit.h"
+#include "members/Ubasecreatevip.h"
+#include "members/Ubaseinfposvip.h"
+#include "members/Ubaseposviplist.h"
+#include "members/Ubaseposviplistvarden.h"
+#include "members/Ubasevipcard.h"
+#include "members/Ubasevipeditpwd.h"
+#include "members/Ubasevipinitcard.h"
 #include "members/Ubasevipset.h"
 #include "partners/Ubaseinfclient.h"
 #include "partners/Ubaseinfvender.h"
@@ -94,6 +101,19 @@ const FormTable &modalForms()
         form<TFBaseDEditBank>("TFBaseDEditBank", "帐户资料", Framework),
         form<TFBaseVIPSet>("TFBaseVIPSet", "储值卡设置", Subsystem::PosAndMembers),
         form<TFBasePosGathWay>("TFBasePosGathWay", "收银收款方式统计", Pos),
+        // arg: the Aut_ID of the member to open; 0 (the menu's) opens for a new member.
+        form<TFBaseInfPosViP>("TFBaseInfPosViP", "会员资料", Subsystem::PosAndMembers,
+                              [](TFBase *f, int arg, const QString &) {
+                                  auto *member = static_cast<TFBaseInfPosViP *>(f);
+                                  member->setOpenMode(arg > 0 ? TFBaseInf::Edit : TFBaseInf::New);
+                                  member->setRecordKey(arg);
+                                  member->OpenData();
+                              }),
+        form<TFBaseVIPCard>("TFBaseVIPCard", "储值卡关联会员账号", Subsystem::PosAndMembers),
+        form<TFBaseVIPInitCard>("TFBaseVIPInitCard", "卡初始化", Subsystem::PosAndMembers),
+        form<TFBaseCreateVIP>("TFBaseCreateVIP", "批量生成会员卡", Subsystem::PosAndMembers),
+        form<TFBaseVIPEditPWD>("TFBaseVIPEditPWD", "修改口令(口令默认是空值)", Subsystem::PosAndMembers),
+        form<TFBasePosVIPListVarden>("TFBasePosVIPListVarden", "Varden卡写卡操作", Subsystem::PosAndMembers),
         form<TFBaseDEditLSFD>("TFBaseDEditLSFD", "连锁分店", Framework),
         form<TFBaseDEditTank>("TFBaseDEditTank", "专柜资料", Framework),
         form<TFBaseDEditDepartment>("TFBaseDEditDepartment", "部门资料", Framework),
@@ -148,6 +168,7 @@ const FormTable &windowForms()
         form<TFBaseLinkDZC>("TFBaseLinkDZC", "生鲜货品", Scales),
         form<TFBaseListVendor>("TFBaseListVendor", "供应商资料", Partners),
         form<TFBaseListGoods>("TFBaseListGoods", "货品资料", Partners),
+        form<TFBasePosVIPList>("TFBasePosVIPList", "会员资料", Subsystem::PosAndMembers),
         // text1 "Time": the sheet of time-limited prices.
         form<TFBaseEditGoodsPrice>("TFBaseEditGoodsPrice", "商品改价", Partners,
                                    [](TFBase *f, int, const QString &mode) { static_cast<TFBaseEditGoodsPrice *>(f)->setMode(mode); }),

@@ -80,6 +80,9 @@ protected:
     void setOrderColumn(const QString &column);
     // After an editor closes, the list moves back to the row with the same value here.
     void setRelocateColumn(const QString &column) { m_relocateColumn = column; }
+    // Replaces the tree's condition, as a node click does (a concrete list's own choice of
+    // rows, say); the next Load applies it.
+    void setTreeCondition(const pk::listquery::Predicate &condition) { m_treeCondition = condition; }
     // Opens a record editor by class name on the current row, then reloads the list.
     void openEditor(const QString &editorClass, int mode);
     // A command of the concrete list, after the frame's and before "关闭".

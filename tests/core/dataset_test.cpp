@@ -281,6 +281,31 @@ TEST_F(DatasetTest, FiltersMatchUserTextLiterallyWithoutRegardToCase)
     EXPECT_EQ(banks.rowCount(), 7);
 }
 
+TEST_F(DatasetTest, ComparisonFiltersCompareExactDecimals)
+{
+    db().execute(QStringLiteral("UPDATE B_Bank SET MoneySum = NULL WHERE B_ID = '003'"));
+    openBanks();
+    using Match = FilterTerm::Match;
+    struct Case
+    {
+        Match match;
+        QVariant bound;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {Match::AtLeast, QStringLiteral("7"), {"002", "004"}},
+        {Match::AtLeast, QStringLiteral("100.5001"), {}},
+        {Match::AtLeast, QStringLiteral("100.4999"), {"002"}},
+        {Match::AtMost, QStringLiteral("7.0"), {"001", "004"}}, // NULL is no number
+        {Match::AtMost, -1, {}},
+        {Match::AtLeast, QStringLiteral("七"), {}},
+    };
+    for (const Case &c : cases) {
+        banks.setFilter(RowFilter::single({QStringLiteral("MoneySum"), c.match, c.bound}));
+        EXPECT_EQ(column(QStringLiteral("B_ID")), c.kept) << c.bound.toString().toStdString();
+    }
+}
+
 TEST_F(DatasetTest, LocateMovesToTheFirstMatch)
 {
     QSignalSpy moved(&banks, &Dataset::currentChanged);

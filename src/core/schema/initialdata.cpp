@@ -237,11 +237,42 @@ void seedMixedPaymentWay(Database &db)
                {QStringLiteral("S99999"), QStringLiteral("复合收款"), QStringLiteral("001"), QStringLiteral("S99999")});
 }
 
+// The member list: the card, its holder, then what the tills keep.
+void seedMemberList(Database &db)
+{
+    seedListLayout(db, QStringLiteral("P_VIP"),
+                   {{"VType", "卡类型", 70, true, false, 1},
+                    {"VIP", "卡号", 110, true, false, 1},
+                    {"V_Name", "会员姓名", 80, true, false, 1},
+                    {"V_Sex", "性别", 40, true, false, 1},
+                    {"DisCountNum", "折扣", 50, true, false, 2},
+                    {"UseState", "使用状态", 60, true, false, 1},
+                    {"V_Addr", "地址", 140, true, false, 1},
+                    {"V_Mobil", "手机", 100, true, false, 1},
+                    {"V_tel", "电话", 100, true, false, 1},
+                    {"BirthDay", "生日", 90, true, false, 3},
+                    {"BeginDate", "发卡日期", 90, true, false, 3},
+                    {"EndDate", "到期日期", 90, true, false, 3},
+                    {"BillNo", "申请单号", 90, true, false, 1},
+                    {"CardNo", "证件号", 140, true, false, 1},
+                    {"LastTime", "上次消费日期", 120, true, false, 3},
+                    {"TotalMoney", "消费总金额", 90, true, true, 2},
+                    {"Record", "消费总积分", 80, true, false, 2},
+                    {"UseRecord", "已用积分", 70, true, false, 2},
+                    {"noUseRecord", "剩余积分", 70, true, false, 2},
+                    {"Remark", "备注", 120, true, false, 1},
+                    {"YMoney", "余额", 80, true, true, 2},
+                    {"VTID", "会员分类", 70, false, false, 4, "", "P_VIPType"}});
+    seedForeignShow(db, QStringLiteral("P_VIPType"), QStringLiteral("VTID"), QStringLiteral("Name"));
+}
+
 // The goods record's grid of extra barcodes and packing units, the goods list and the
-// price sheet, the goods forms' first report templates, and the mixed payment way.
+// price sheet, the member list, the goods forms' first report templates, and the mixed
+// payment way.
 void seedVersion2(Database &db)
 {
     seedGoodsList(db);
+    seedMemberList(db);
     seedReportTemplates(db);
     seedMixedPaymentWay(db);
     seedListLayout(db, QStringLiteral("B_GoodsCodeBar"),

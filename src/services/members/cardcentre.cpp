@@ -50,20 +50,46 @@ DatabaseUrl locationOf(const QString &address, const CardSettings &settings)
     return url;
 }
 
-// A table and its columns as the schema declares them, quoted; anything else is refused.
-QString checkedInsert(const Database &db, const QString &table, const QStringList &columns)
+// A table as the schema declares it; anything else is refused.
+const schema::Table &checkedTable(const QString &table, StatementKind statement)
 {
     const schema::Table *declared = schema::Schema::instance().table(table);
     if (!declared)
-        throw DbError(DbErrorKind::Schema, StatementKind::Insert, QStringLiteral("没有表 %1").arg(table));
+        throw DbError(DbErrorKind::Schema, statement, QStringLiteral("没有表 %1").arg(table));
+    return *declared;
+}
+
+// Columns of that table, quoted; a column it does not have is refused.
+QStringList checkedColumns(const Database &db, const schema::Table &table, const QStringList &columns, StatementKind statement)
+{
     QStringList quoted;
     for (const QString &column : columns) {
-        if (!declared->column(column))
-            throw DbError(DbErrorKind::Schema, StatementKind::Insert, QStringLiteral("表 %1 没有列 %2").arg(table, column));
+        if (!table.column(column))
+            throw DbError(DbErrorKind::Schema, statement, QStringLiteral("表 %1 没有列 %2").arg(table.name, column));
         quoted << db.quote(column);
     }
+    return quoted;
+}
+
+QString checkedInsert(const Database &db, const QString &table, const QStringList &columns)
+{
+    const schema::Table &declared = checkedTable(table, StatementKind::Insert);
+    const QStringList quoted = checkedColumns(db, declared, columns, StatementKind::Insert);
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(db.quote(declared->name), quoted.join(QStringLiteral(", ")), QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        .arg(db.quote(declared.name), quoted.join(QStringLiteral(", ")), QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+}
+
+QString checkedUpdate(const Database &db, const QString &table, const QStringList &columns, const QStringList &whereColumns)
+{
+    const schema::Table &declared = checkedTable(table, StatementKind::Update);
+    QStringList assignments = checkedColumns(db, declared, columns, StatementKind::Update);
+    for (QString &column : assignments)
+        column += QStringLiteral(" = ?");
+    QStringList conditions = checkedColumns(db, declared, whereColumns, StatementKind::Update);
+    for (QString &column : conditions)
+        column += QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+        .arg(db.quote(declared.name), assignments.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" AND ")));
 }
 
 } // namespace
@@ -127,6 +153,21 @@ int CardCentre::insert(const QString &table, const QList<QVariantMap> &rows)
             const QStringList columns = row.keys();
             m_db->execute(checkedInsert(*m_db, table, columns), row.values());
         }
+        transaction.commit();
+        return 0;
+    } catch (const DbError &) {
+        return 1;
+    }
+}
+
+int CardCentre::update(const QString &table, const QVariantMap &values, const QVariantMap &where)
+{
+    if (values.isEmpty() || where.isEmpty())
+        return 1;
+    try {
+        Transaction transaction(*m_db);
+        if (m_db->execute(checkedUpdate(*m_db, table, values.keys(), where.keys()), values.values() + where.values()) == 0)
+            return 1;
         transaction.commit();
         return 0;
     } catch (const DbError &) {

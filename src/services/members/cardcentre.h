@@ -54,6 +54,10 @@ public:
     // none, in one transaction there. Returns the error count: 0 when every row was written;
     // otherwise nothing was, and writing stopped at the first row refused.
     int insert(const QString &table, const QList<QVariantMap> &rows);
+    // Sets columns (column -> value) of the rows of a table at the card centre whose columns
+    // equal `where` (column -> value), in one transaction there. Returns the error count: 0
+    // when a row was changed; 1 when the centre refused or no row matched, nothing changed.
+    int update(const QString &table, const QVariantMap &values, const QVariantMap &where);
 
 private:
     explicit CardCentre(std::unique_ptr<Database> db);

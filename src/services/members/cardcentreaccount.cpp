@@ -12,13 +12,17 @@ namespace pk::cardcentreaccount {
 
 namespace {
 
-// What a branch may do at the card centre: read the member, write its ledger rows.
+// What a branch may do at the card centre: read the member, link a card to it and change its
+// card password, write its ledger rows.
 struct Grant
 {
     const char *privilege;
     const char *table;
+    std::initializer_list<const char *> columns; // none: the whole table
 };
-constexpr Grant BranchGrants[] = {{"SELECT", "P_VIP"}, {"INSERT", "P_VIPMoney"}};
+const Grant BranchGrants[] = {{"SELECT", "P_VIP", {}},
+                              {"UPDATE", "P_VIP", {"CCIP", "COD", "ZCFD", "is_Check2", "CardPWD"}},
+                              {"INSERT", "P_VIPMoney", {}}};
 
 constexpr int ScramIterations = 4096;
 
@@ -79,8 +83,14 @@ void createBranchAccount(Database &headOffice, const QString &role, const QStrin
     place.next();
     headOffice.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(place.value(0).toString(), name));
     headOffice.exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(place.value(1).toString(), name));
-    for (const Grant &grant : BranchGrants)
-        headOffice.exec(QStringLiteral("GRANT %1 ON %2 TO %3").arg(QString::fromLatin1(grant.privilege), headOffice.quote(QString::fromLatin1(grant.table)), name));
+    for (const Grant &grant : BranchGrants) {
+        QStringList columns;
+        for (const char *column : grant.columns)
+            columns << headOffice.quote(QString::fromLatin1(column));
+        const QString privilege = QString::fromLatin1(grant.privilege)
+            + (columns.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(columns.join(QStringLiteral(", "))));
+        headOffice.exec(QStringLiteral("GRANT %1 ON %2 TO %3").arg(privilege, headOffice.quote(QString::fromLatin1(grant.table)), name));
+    }
     transaction.commit();
 }
 
