@@ -44,6 +44,9 @@ public:
     virtual QString beginTransaction() const = 0;
     // Appended to a SELECT whose rows the transaction is about to change.
     virtual QString lockRowsSuffix() const = 0;
+    // A statement that keeps other programs from changing a table (they may still read it)
+    // until the transaction ends; empty where beginning the transaction did so already.
+    virtual QString lockTableAgainstWriters(const QString &quotedTable) const = 0;
     // `column` holds the bound value, NULL matching NULL. Timestamps compare as moments,
     // whichever way a program wrote them.
     virtual QString sameAsBound(const QString &quotedColumn, bool timestamp) const = 0;
