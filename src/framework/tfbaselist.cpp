@@ -306,6 +306,11 @@ void TFBaseList::openEditor(const QString &editorClass, int mode)
         m_query.locate(m_relocateColumn, code);
 }
 
+void TFBaseList::reload()
+{
+    Load(m_viewName, m_find);
+}
+
 void TFBaseList::sbt_DeleteClick()
 {
     deleteCurrentRow();

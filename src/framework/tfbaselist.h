@@ -74,6 +74,8 @@ protected:
     void setRelocateColumn(const QString &column) { m_relocateColumn = column; }
     // Opens a record editor by class name on the current row, then reloads the list.
     void openEditor(const QString &editorClass, int mode);
+    // Reads the rows again under the current find condition (after a form changed them).
+    void reload();
     // Hands an editor what it needs before it is shown (record key, mode, rights, preset).
     virtual void prepareEditor(TFBaseInf *editor, int mode);
     // The row is deleted from the delete table after the question; refusals by the
