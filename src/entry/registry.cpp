@@ -30,6 +30,11 @@
 #include "partners/Ubaselistclient.h"
 #include "partners/Ubaselistvendor.h"
 #include "promotions/Ubasesalespromotion.h"
+#include "stock/Ubasecapitaladd.h"
+#include "stock/Ubasecapitaldepreciation.h"
+#include "stock/Ubasecapitalredure.h"
+#include "stock/Ubaseinfcapital.h"
+#include "stock/Ubaselistcapital.h"
 
 namespace pk {
 
@@ -57,12 +62,13 @@ FormEntry form(const char *className, const char *caption, Subsystem subsystem,
 
 constexpr Subsystem Framework = Subsystem::Framework;
 constexpr Subsystem Partners = Subsystem::GoodsAndPartners;
+constexpr Subsystem Stock = Subsystem::StockAssetsScales;
 
 // The record editors opened by the host name no record: they open for a new one.
 template <typename Editor>
-FormEntry editor(const char *className, const char *caption)
+FormEntry editor(const char *className, const char *caption, Subsystem subsystem = Partners)
 {
-    return form<Editor>(className, caption, Partners, [](TFBase *f, int, const QString &) {
+    return form<Editor>(className, caption, subsystem, [](TFBase *f, int, const QString &) {
         auto *e = static_cast<Editor *>(f);
         e->setOpenMode(TFBaseInf::New);
         e->OpenData();
@@ -92,6 +98,7 @@ const FormTable &modalForms()
         form<TFBaseDKuan>("TFBaseDKuan", "款库支项字典", Framework,
                           [](TFBase *f, int arg, const QString &) { static_cast<TFBaseDKuan *>(f)->showPage(arg); }),
         form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),
+        editor<TFBaseInfCapital>("TFBaseInfCapital", "资产资料", Stock),
         editor<TFBaseInfClient>("TFBaseInfClient", "客户资料编辑"),
         editor<TFBaseInfVender>("TFBaseInfVender", "供应商资料"),
         form<TFBaseTreeArea>("TFBaseTreeArea", "地区资料", Framework),
@@ -102,6 +109,7 @@ const FormTable &modalForms()
         form<TFBaseTreeFateItem>("TFBaseTreeFateItem", "费用项目类别", Framework),
         form<TFBaseTreeGoodsType>("TFBaseTreeGoodsType", "货品类型", Framework),
         form<TFBaseUnit>("TFBaseUnit", "数据字典编辑", Partners),
+        form<TFBaseCapitalDepreciation>("TFBaseCapitalDepreciation", "资产计提折旧", Stock),
         // arg 2 opens for a new item; any other arg is the Aut_ID of the item to open (the
         // menu's 0 names none: a new item too).
         form<TFBaseInfGoods>("TFBaseInfGoods", "货品资料", Partners,
@@ -121,6 +129,9 @@ const FormTable &windowForms()
     static const FormTable table{
         form<TFBaseListClient>("TFBaseListClient", "客户资料", Partners),
         form<TFBaseListVendor>("TFBaseListVendor", "供应商资料", Partners),
+        form<TFBaseListCapital>("TFBaseListCapital", "资产清单", Stock),
+        form<TFBaseCapitalAdd>("TFBaseCapitalAdd", "资产增加", Stock),
+        form<TFBaseCapitalRedure>("TFBaseCapitalRedure", "资产减少", Stock),
         form<TFBaseSalesPromotion>("TFBaseSalesPromotion", "购物券登记", Framework),
         form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),
     };
