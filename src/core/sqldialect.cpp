@@ -84,6 +84,14 @@ public:
                  quoteIdentifier(versionColumn));
     }
 
+    // The functions every connection installs (see sqlitedecimal.h).
+    QString decimalUnits(const QString &decimalExpr) const override { return QStringLiteral("pk_units(%1)").arg(decimalExpr); }
+    QString decimalFromUnits(const QString &unitsExpr) const override { return QStringLiteral("pk_decimal(%1)").arg(unitsExpr); }
+    QString mulDivRounded(const QString &a, const QString &b, const QString &c) const override
+    {
+        return QStringLiteral("pk_muldiv(%1, %2, %3)").arg(a, b, c);
+    }
+
     QString addDays(const QString &timestampExpr, const QString &daysExpr) const override
     {
         return QStringLiteral("datetime(%1, (%2) || ' days')").arg(timestampExpr, daysExpr);
@@ -148,6 +156,20 @@ public:
     {
         return QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION pk_raise_row_version()")
             .arg(quoteIdentifier(QStringLiteral("tr_") + table + QStringLiteral("_rowver")), quoteIdentifier(table));
+    }
+
+    // NUMERIC is exact: div() truncates the exact quotient.
+    QString decimalUnits(const QString &decimalExpr) const override
+    {
+        return QStringLiteral("CAST((%1) * 10000 AS BIGINT)").arg(decimalExpr);
+    }
+    QString decimalFromUnits(const QString &unitsExpr) const override
+    {
+        return QStringLiteral("(CAST(%1 AS NUMERIC) / 10000)").arg(unitsExpr);
+    }
+    QString mulDivRounded(const QString &a, const QString &b, const QString &c) const override
+    {
+        return QStringLiteral("CAST(div(2 * CAST(%1 AS NUMERIC) * (%2) + (%3), 2 * CAST(%3 AS NUMERIC)) AS BIGINT)").arg(a, b, c);
     }
 
     QString addDays(const QString &timestampExpr, const QString &daysExpr) const override

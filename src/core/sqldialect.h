@@ -56,6 +56,14 @@ public:
     virtual QString likePredicate(const QString &column) const = 0;
     static QString escapeLike(const QString &text);
 
+    // Exact arithmetic on decimals in SQL (SQLite's own would go through binary reals): a
+    // decimal as its whole number of ten-thousandths (NULL stays NULL), such a number as a
+    // decimal again, and a × b ÷ c rounded half up to a whole number (a and b not negative,
+    // c positive; the product may exceed 64 bits).
+    virtual QString decimalUnits(const QString &decimalExpr) const = 0;
+    virtual QString decimalFromUnits(const QString &unitsExpr) const = 0;
+    virtual QString mulDivRounded(const QString &a, const QString &b, const QString &c) const = 0;
+
     // Date arithmetic on timestamp expressions.
     virtual QString addDays(const QString &timestampExpr, const QString &daysExpr) const = 0;
     virtual QString dateOf(const QString &timestampExpr) const = 0;

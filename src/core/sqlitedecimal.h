@@ -9,9 +9,11 @@ namespace pk::sqlite {
 inline constexpr char DecimalCollation[] = "DECIMAL";
 
 // Installs on an open SQLite connection what its decimal columns need: the DECIMAL
-// collation and an exact sum() (as an aggregate and a window function) that adds
-// decimals as whole numbers of ten-thousandths, so that sums do not drift the way
-// binary reals do. Throws DbError when the connection is not an open SQLite one.
+// collation, an exact sum() (as an aggregate and a window function) that adds decimals
+// as whole numbers of ten-thousandths, so that sums do not drift the way binary reals
+// do, and the exact arithmetic behind SqlDialect::decimalUnits, decimalFromUnits and
+// mulDivRounded (the functions pk_units, pk_decimal and pk_muldiv). Throws DbError when
+// the connection is not an open SQLite one.
 void installDecimalSupport(const QSqlDatabase &connection);
 
 } // namespace pk::sqlite

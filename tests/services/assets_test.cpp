@@ -39,17 +39,23 @@ struct Asset
     const char *workload = "0";
     const char *totalWorkload = "0";
     int stopped = 0;
+    int monthsTaken = 0;
+    const char *workloadTaken = nullptr; // charged in an earlier month
 };
 
 void addAsset(Database &db, const Asset &a)
 {
     const QString code = QString::fromLatin1(a.code);
     db.execute(QStringLiteral("INSERT INTO F_Capital (C_CardID, C_ID, C_Name, ZJ_ID, ZJWay, C_Worth, C_OldWorth, C_PareWorth, C_LeaveWorth, "
-                              "C_UserMonth, C_IDate, C_WorkNum, C_WorkTotal, is_Stop) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)"),
+                              "C_UserMonth, C_JTMonthNum, C_IDate, C_WorkNum, C_WorkTotal, is_Stop) "
+                              "VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {QString(QStringLiteral("K") + code), code, QString(QStringLiteral("资产") + code), a.method ? QVariant(QString::fromLatin1(a.method)) : QVariant(),
                 a.way, QVariant::fromValue(money(a.worth)), QVariant::fromValue(money(a.net)), QVariant::fromValue(money(a.residual)),
-                a.lifeMonths, a.booked.isValid() ? QVariant(a.booked) : QVariant(), QVariant::fromValue(money(a.workload)),
+                a.lifeMonths, a.monthsTaken, a.booked.isValid() ? QVariant(a.booked) : QVariant(), QVariant::fromValue(money(a.workload)),
                 QVariant::fromValue(money(a.totalWorkload)), a.stopped});
+    if (a.workloadTaken)
+        db.execute(QStringLiteral("INSERT INTO F_CapitalDepreciation (Period, C_ID, Amount, WorkNum) VALUES (202301, ?, 0, ?)"),
+                   {code, QVariant::fromValue(money(a.workloadTaken))});
 }
 
 Money column(Database &db, const char *name, const char *code)
@@ -73,58 +79,60 @@ QStringList chargedAssets(Database &db, int period)
 
 } // namespace
 
+// One asset per rule, charged in May 2024; "" for no charge.
 TEST(AssetDepreciation, MonthlyChargeRules)
 {
-    using Figures = AssetDepreciation::Figures;
-    auto months = [](int way, const char *worth, const char *net, const char *residual, int life, int taken) {
-        Figures f;
-        f.way = way;
-        f.worth = money(worth);
-        f.net = money(net);
-        f.residual = money(residual);
-        f.lifeMonths = life;
-        f.monthsTaken = taken;
-        return f;
+    const auto months = [](const char *code, int way, const char *worth, const char *net, const char *residual, int life, int taken) {
+        Asset a{code, "Z01", way, worth, net, residual, life};
+        a.monthsTaken = taken;
+        return a;
     };
-    auto workload = [](const char *worth, const char *net, const char *residual, const char *total, const char *taken, const char *work) {
-        Figures f;
-        f.workloadMethod = true;
-        f.worth = money(worth);
-        f.net = money(net);
-        f.residual = money(residual);
-        f.totalWorkload = money(total);
-        f.workloadTaken = money(taken);
-        f.workload = money(work);
-        f.lifeMonths = 36;
-        f.monthsTaken = 35; // the months do not count for the workload method
-        return f;
+    const auto workload = [](const char *code, const char *worth, const char *net, const char *residual, const char *total,
+                             const char *taken, const char *work) {
+        Asset a{code, "Z03", 0, worth, net, residual, 36, QDate(2023, 12, 15), work, total};
+        a.monthsTaken = 35; // the months do not count for the workload method
+        a.workloadTaken = taken;
+        return a;
     };
     const struct
     {
         const char *rule;
-        Figures asset;
+        Asset asset;
         const char *charge;
     } cases[] = {
-        {"original value less residual over the expected months", months(0, "10000", "10000", "400", 36, 0), "266.67"},
-        {"half a cent rounds up", months(0, "1", "1", "0", 8, 0), "0.13"},
-        {"the last month of the life takes what is left", months(0, "10000", "666.55", "400", 36, 35), "266.55"},
-        {"past its life an asset still above its residual is charged the rest", months(0, "10000", "500", "400", 36, 40), "100"},
-        {"never below the residual value", months(0, "10000", "500", "400", 36, 10), "100"},
-        {"net value less residual over the months remaining", months(1, "10000", "6000", "400", 36, 12), "233.33"},
-        {"net value, the last month", months(1, "10000", "700", "400", 36, 35), "300"},
-        {"an asset at its residual value stops", months(0, "10000", "400", "400", 36, 20), "0"},
-        {"no value, no charge", months(0, "0", "100", "0", 36, 0), "0"},
-        {"no expected life, no charge", months(0, "10000", "10000", "400", 0, 0), "0"},
-        {"workload: the month's share of the expected total", workload("50000", "50000", "2000", "100000", "0", "1234.5"), "592.56"},
-        {"workload: half a cent rounds up", workload("1", "1", "0", "8", "0", "1"), "0.13"},
-        {"workload: none this month, no charge", workload("50000", "50000", "2000", "100000", "0", "0"), "0"},
-        {"workload: no expected total, no charge", workload("50000", "50000", "2000", "0", "0", "10"), "0"},
-        {"workload: reaching the expected total takes what is left", workload("5000", "680", "200", "1000", "900", "300"), "480"},
-        {"workload: large values do not overflow", workload("90000000000", "90000000000", "0", "10000000", "0", "3333333"),
+        {"original value less residual over the expected months", months("R01", 0, "10000", "10000", "400", 36, 0), "266.67"},
+        {"half a cent rounds up", months("R02", 0, "1", "1", "0", 8, 0), "0.13"},
+        {"the last month of the life takes what is left", months("R03", 0, "10000", "666.55", "400", 36, 35), "266.55"},
+        {"past its life an asset still above its residual is charged the rest", months("R04", 0, "10000", "500", "400", 36, 40), "100"},
+        {"never below the residual value", months("R05", 0, "10000", "500", "400", 36, 10), "100"},
+        {"net value less residual over the months remaining", months("R06", 1, "10000", "6000", "400", 36, 12), "233.33"},
+        {"net value, the last month", months("R07", 1, "10000", "700", "400", 36, 35), "300"},
+        {"an asset at its residual value stops", months("R08", 0, "10000", "400", "400", 36, 20), ""},
+        {"no value, no charge", months("R09", 0, "0", "100", "0", 36, 0), ""},
+        {"no expected life, no charge", months("R10", 0, "10000", "10000", "400", 0, 0), ""},
+        {"workload: the month's share of the expected total", workload("R11", "50000", "50000", "2000", "100000", nullptr, "1234.5"),
+         "592.56"},
+        {"workload: half a cent rounds up", workload("R12", "1", "1", "0", "8", nullptr, "1"), "0.13"},
+        {"workload: none this month, no charge", workload("R13", "50000", "50000", "2000", "100000", nullptr, "0"), ""},
+        {"workload: no expected total, no charge", workload("R14", "50000", "50000", "2000", "0", nullptr, "10"), ""},
+        {"workload: reaching the expected total takes what is left", workload("R15", "5000", "680", "200", "1000", "900", "300"), "480"},
+        {"workload: the months taken do not end its life", workload("R16", "50000", "50000", "2000", "100000", "100", "1000"), "480"},
+        {"workload: large values do not overflow", workload("R17", "90000000000", "90000000000", "0", "10000000", nullptr, "3333333"),
          "29999997000"},
     };
+    test::ScratchDatabase scratch;
+    Database &db = scratch.db();
     for (const auto &c : cases)
-        EXPECT_EQ(AssetDepreciation::monthlyCharge(c.asset).toPlainString(), QString::fromLatin1(c.charge)) << c.rule;
+        addAsset(db, c.asset);
+
+    ASSERT_EQ(AssetDepreciation(db).MP_JTCapital(QDate(2024, 5, 20)), 1);
+    for (const auto &c : cases) {
+        const QVariant charge =
+            db.scalar(QStringLiteral("SELECT Amount FROM F_CapitalDepreciation WHERE C_ID = ? AND Period = 202405"), {QString::fromLatin1(c.asset.code)});
+        EXPECT_EQ(charge.isValid() ? moneyOf(charge).toPlainString() : QString(), QString::fromLatin1(c.charge)) << c.rule;
+        if (charge.isValid())
+            EXPECT_EQ(column(db, "C_PareWorth", c.asset.code), money(c.asset.net) - moneyOf(charge)) << c.rule;
+    }
 }
 
 TEST(AssetDepreciation, RecordEstimateTruncatesTheAmountAndNeedsMonths)

@@ -51,7 +51,8 @@ void declareAssetTables(Schema &schema)
 
     // Every depreciation charge: the asset, the month (YYYYMM), the amount, the workload it
     // was charged for (workload method), and the accumulated depreciation and net value it
-    // left. An asset has at most one charge a month; a charged asset keeps its code.
+    // left. An asset has at most one charge a month; a charged asset keeps its code. Read by
+    // asset (its charges so far) and by month (the charges of a month).
     schema.define(QStringLiteral("F_CapitalDepreciation"), 2)
         .identity()
         .integer(QStringLiteral("Period")).required()
@@ -60,7 +61,8 @@ void declareAssetTables(Schema &schema)
         .decimal(QStringLiteral("WorkNum"))
         .money(QStringLiteral("C_OldWorth"))
         .money(QStringLiteral("C_PareWorth"))
-        .uniqueTogether({QStringLiteral("Period"), QStringLiteral("C_ID")});
+        .uniqueTogether({QStringLiteral("C_ID"), QStringLiteral("Period")})
+        .index({QStringLiteral("Period")});
 }
 
 } // namespace pk::schema

@@ -4,117 +4,63 @@
 #include "core/dataset.h"
 #include "core/transaction.h"
 
-#include <QSqlQuery>
-
-#include <algorithm>
-#include <vector>
-
 namespace pk {
 
 const QString AssetDepreciation::WorkloadMethod = QStringLiteral("Z03");
 
 namespace {
 
-constexpr qint64 UnitsPerCent = Money::Scale / 100;
-
-// amount × multiplier ÷ divisor to the cent, half a cent rounding up; none of them negative.
-// The product is kept in 128 bits: a large value times a large workload overflows 64.
-Money toTheCent(Money amount, qint64 multiplier, qint64 divisor)
+// The month's charges, written in one statement (parameters: the workload method twice, the
+// first day of the month, the month twice). The figures of the assets not charged in the
+// month are read once, in ten-thousandths, and kept apart (materialized) so that the levels
+// above, which name their columns, do not work them out again for every use.
+QString chargeStatement(const SqlDialect &sql)
 {
-    const __int128 numerator = __int128(amount.units()) * multiplier;
-    const __int128 denominator = __int128(divisor) * UnitsPerCent;
-    return Money::fromUnits(qint64((2 * numerator + denominator) / (2 * denominator)) * UnitsPerCent);
-}
-
-// Inserts rows many at a time: a statement per row would cost a round trip per asset on a
-// server. Statements of a full batch are prepared once.
-class BatchInsert
-{
-public:
-    BatchInsert(Database &db, const QString &table, const QStringList &columns)
-        : m_db(db)
-        , m_head(QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", "))))
-        , m_row(QStringLiteral("(?") + QStringLiteral(", ?").repeated(columns.size() - 1) + u')')
-    {
-    }
-
-    void add(const QVariantList &row)
-    {
-        m_params += row;
-        if (++m_rows == BatchRows)
-            flush();
-    }
-
-    void finish() { flush(); }
-
-private:
-    static constexpr int BatchRows = 500;
-
-    QSqlQuery prepare(int rows) const
-    {
-        QStringList values(rows, m_row);
-        return m_db.prepare(m_head + values.join(QStringLiteral(", ")));
-    }
-
-    void flush()
-    {
-        if (m_rows == 0)
-            return;
-        if (m_rows == BatchRows) {
-            if (!m_full)
-                m_full = prepare(BatchRows);
-            m_db.run(*m_full, m_params);
-        } else {
-            QSqlQuery rest = prepare(m_rows);
-            m_db.run(rest, m_params);
-        }
-        m_params.clear();
-        m_rows = 0;
-    }
-
-    Database &m_db;
-    const QString m_head;
-    const QString m_row;
-    std::optional<QSqlQuery> m_full;
-    QVariantList m_params;
-    int m_rows = 0;
-};
-
-Money moneyOf(const QSqlQuery &row, int column)
-{
-    return Money::fromVariant(row.value(column)).value_or(Money());
+    const auto units = [&sql](const QString &decimal) { return QStringLiteral("COALESCE(%1, 0)").arg(sql.decimalUnits(decimal)); };
+    // To the cent: ten-thousandths divided by 100 × the divisor, then back to ten-thousandths.
+    const auto toTheCent = [&sql](const QString &amount, const QString &multiplier, const QString &divisor) -> QString {
+        return sql.mulDivRounded(amount, multiplier, QStringLiteral("(%1) * 100").arg(divisor)) + QStringLiteral(" * 100");
+    };
+    const QString figures = QStringLiteral(
+        "SELECT A.C_ID, CASE WHEN A.ZJ_ID = ? THEN 1 ELSE 0 END AS isWorkload, A.ZJWay AS way, %1 AS worth, %2 AS accumulated, "
+        "%3 AS net, %4 AS residual, COALESCE(A.C_UserMonth, 0) AS lifeMonths, COALESCE(A.C_JTMonthNum, 0) AS monthsTaken, "
+        "%5 AS workload, %6 AS totalWorkload, "
+        "CASE WHEN A.ZJ_ID = ? THEN %7 ELSE 0 END AS workloadTaken "
+        "FROM F_Capital A "
+        "WHERE A.is_Stop = 0 AND COALESCE(A.ZJ_ID, '') <> '' AND A.C_IDate < ? "
+        "AND NOT EXISTS (SELECT 1 FROM F_CapitalDepreciation D WHERE D.C_ID = A.C_ID AND D.Period = ?)")
+        .arg(units(QStringLiteral("A.C_Worth")), units(QStringLiteral("A.C_OldWorth")), units(QStringLiteral("A.C_PareWorth")),
+             units(QStringLiteral("A.C_LeaveWorth")), units(QStringLiteral("A.C_WorkNum")), units(QStringLiteral("A.C_WorkTotal")),
+             units(QStringLiteral("(SELECT sum(W.WorkNum) FROM F_CapitalDepreciation W WHERE W.C_ID = A.C_ID)")));
+    const QString dues = QStringLiteral(
+        "SELECT C_ID, isWorkload, workload, accumulated, net, net - residual AS aboveResidual, CASE "
+        "WHEN worth <= 0 OR net <= residual THEN 0 "
+        "WHEN isWorkload = 1 THEN CASE "
+        "  WHEN totalWorkload <= 0 OR workload <= 0 THEN 0 "
+        "  WHEN workloadTaken + workload >= totalWorkload THEN net - residual "
+        "  WHEN worth <= residual THEN 0 "
+        "  ELSE %1 END "
+        "WHEN lifeMonths <= 0 THEN 0 "
+        "WHEN lifeMonths - monthsTaken <= 1 THEN net - residual "
+        "WHEN way = 1 THEN %2 "
+        "WHEN worth <= residual THEN 0 "
+        "ELSE %3 END AS due "
+        "FROM figures")
+        .arg(toTheCent(QStringLiteral("worth - residual"), QStringLiteral("workload"), QStringLiteral("totalWorkload")),
+             toTheCent(QStringLiteral("net - residual"), QStringLiteral("1"), QStringLiteral("lifeMonths - monthsTaken")),
+             toTheCent(QStringLiteral("worth - residual"), QStringLiteral("1"), QStringLiteral("lifeMonths")));
+    const QString charges = QStringLiteral("SELECT C_ID, isWorkload, workload, accumulated, net, "
+                                           "CASE WHEN due < aboveResidual THEN due ELSE aboveResidual END AS charge FROM (%1) dues")
+                                .arg(dues);
+    return QStringLiteral("WITH figures AS MATERIALIZED (%1) "
+                          "INSERT INTO F_CapitalDepreciation (Period, C_ID, Amount, WorkNum, C_OldWorth, C_PareWorth) "
+                          "SELECT CAST(? AS INTEGER), C_ID, %2, CASE WHEN isWorkload = 1 THEN %3 ELSE 0 END, %4, %5 "
+                          "FROM (%6) charges WHERE charge > 0")
+        .arg(figures, sql.decimalFromUnits(QStringLiteral("charge")), sql.decimalFromUnits(QStringLiteral("workload")),
+             sql.decimalFromUnits(QStringLiteral("accumulated + charge")), sql.decimalFromUnits(QStringLiteral("net - charge")), charges);
 }
 
 } // namespace
-
-Money AssetDepreciation::monthlyCharge(const Figures &asset)
-{
-    const Money left = asset.net - asset.residual;
-    const Money depreciable = asset.worth - asset.residual;
-    if (asset.worth.units() <= 0 || left.units() <= 0)
-        return {};
-    Money due;
-    if (asset.workloadMethod) {
-        if (asset.totalWorkload.units() <= 0 || asset.workload.units() <= 0)
-            return {};
-        if (asset.workloadTaken + asset.workload >= asset.totalWorkload)
-            return left;
-        if (depreciable.units() <= 0)
-            return {};
-        due = toTheCent(depreciable, asset.workload.units(), asset.totalWorkload.units());
-    } else {
-        if (asset.lifeMonths <= 0)
-            return {};
-        const int remaining = asset.lifeMonths - asset.monthsTaken;
-        if (remaining <= 1)
-            return left;
-        if (asset.way == 1)
-            due = toTheCent(left, 1, remaining);
-        else if (depreciable.units() > 0)
-            due = toTheCent(depreciable, 1, asset.lifeMonths);
-    }
-    return std::min(due, left);
-}
 
 std::optional<AssetDepreciation::Estimate> AssetDepreciation::estimate(Money worth, int months)
 {
@@ -142,51 +88,11 @@ int AssetDepreciation::MP_JTCapital(const QDate &today)
     // The rows this run writes are the ones numbered after it began.
     const QVariant lastBefore = m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(Aut_ID), 0) FROM F_CapitalDepreciation"));
 
-    QSqlQuery assets = m_db.exec(
-        QStringLiteral("SELECT A.C_ID, A.ZJ_ID, A.ZJWay, A.C_Worth, A.C_OldWorth, A.C_PareWorth, A.C_LeaveWorth, A.C_UserMonth, "
-                       "A.C_JTMonthNum, A.C_WorkNum, A.C_WorkTotal, "
-                       "CASE WHEN A.ZJ_ID = ? THEN (SELECT sum(W.WorkNum) FROM F_CapitalDepreciation W WHERE W.C_ID = A.C_ID) END "
-                       "FROM F_Capital A "
-                       "WHERE A.is_Stop = 0 AND COALESCE(A.ZJ_ID, '') <> '' AND A.C_IDate < ? "
-                       "AND NOT EXISTS (SELECT 1 FROM F_CapitalDepreciation D WHERE D.C_ID = A.C_ID AND D.Period = ?)"),
-        {WorkloadMethod, monthBegins, period});
-    // Read to the end before writing: the query reads the table the charges go to.
-    struct Charge
-    {
-        QVariant asset;
-        Money amount;
-        Money workload;
-        Money accumulated;
-        Money net;
-    };
-    std::vector<Charge> due;
-    while (assets.next()) {
-        Figures asset;
-        asset.workloadMethod = assets.value(1).toString() == WorkloadMethod;
-        asset.way = assets.value(2).toInt();
-        asset.worth = moneyOf(assets, 3);
-        asset.net = moneyOf(assets, 5);
-        asset.residual = moneyOf(assets, 6);
-        asset.lifeMonths = assets.value(7).toInt();
-        asset.monthsTaken = assets.value(8).toInt();
-        asset.workload = moneyOf(assets, 9);
-        asset.totalWorkload = moneyOf(assets, 10);
-        asset.workloadTaken = moneyOf(assets, 11);
-        const Money charge = monthlyCharge(asset);
-        if (charge.units() > 0)
-            due.push_back({assets.value(0), charge, asset.workloadMethod ? asset.workload : Money(), moneyOf(assets, 4) + charge,
-                           asset.net - charge});
-    }
-    if (due.empty())
+    const int charged = m_db.execute(chargeStatement(m_db.dialect()), {WorkloadMethod, WorkloadMethod, monthBegins, period, period});
+    if (charged == 0)
         return 0;
-
-    BatchInsert charges(m_db, QStringLiteral("F_CapitalDepreciation"),
-                        {QStringLiteral("Period"), QStringLiteral("C_ID"), QStringLiteral("Amount"), QStringLiteral("WorkNum"),
-                         QStringLiteral("C_OldWorth"), QStringLiteral("C_PareWorth")});
-    for (const Charge &charge : due)
-        charges.add({period, charge.asset, QVariant::fromValue(charge.amount), QVariant::fromValue(charge.workload),
-                     QVariant::fromValue(charge.accumulated), QVariant::fromValue(charge.net)});
-    charges.finish();
+    // The row versions are raised here, as the cached result sets raise them, so that the
+    // trigger has no second write to make for every asset.
     m_db.execute(QStringLiteral("UPDATE F_Capital SET C_OldWorth = D.C_OldWorth, C_PareWorth = D.C_PareWorth, "
                                 "C_JTMonthNum = F_Capital.C_JTMonthNum + 1, "
                                 "C_WorkNum = CASE WHEN F_Capital.ZJ_ID = ? THEN 0 ELSE F_Capital.C_WorkNum END, "

@@ -35,6 +35,9 @@ class Dataset;
 // without an expected life (or total workload), and a charge of nothing is no charge.
 // Each charge adds to C_OldWorth, lowers C_PareWorth, counts a month in C_JTMonthNum and
 // sets is_Cite (the asset can no longer be deleted).
+//
+// The charges are worked out by the database, in one statement for all assets, in whole
+// ten-thousandths of the currency (exact on both engines, see SqlDialect::decimalUnits).
 class AssetDepreciation
 {
 public:
@@ -42,23 +45,6 @@ public:
     static const QString WorkloadMethod;
 
     explicit AssetDepreciation(Database &db) : m_db(db) {}
-
-    // What an asset's card says before a month's charge.
-    struct Figures
-    {
-        bool workloadMethod = false;
-        int way = 0; // ZJWay
-        Money worth;
-        Money net;
-        Money residual;
-        int lifeMonths = 0;
-        int monthsTaken = 0;
-        Money workload;      // this month's
-        Money totalWorkload; // expected over the asset's life
-        Money workloadTaken; // charged in earlier months
-    };
-    // The month's charge by the rules above; zero when nothing is due.
-    static Money monthlyCharge(const Figures &asset);
 
     // The record's estimate when the expected life is entered: the monthly rate 1 ÷ months
     // (a fraction, to four places) and the amount value ÷ months with the fraction of the
