@@ -62,6 +62,7 @@ public:
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString lockRowsSuffix() const override { return QString(); } // BEGIN IMMEDIATE already holds the write lock
     QString lockTableAgainstWriters(const QString &) const override { return QString(); }
+    QString withoutPlanCompilation() const override { return QString(); }
     QString sameAsBound(const QString &quotedColumn, bool timestamp) const override
     {
         // Stored timestamps are text on SQLite: "2026-12-12" and "2026-12-12 00:00:00" are one moment.
@@ -140,6 +141,7 @@ public:
         // Conflicts with every writer and with itself, not with readers.
         return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(quotedTable);
     }
+    QString withoutPlanCompilation() const override { return QStringLiteral("SET LOCAL jit = off"); }
     QString sameAsBound(const QString &quotedColumn, bool) const override { return quotedColumn + QStringLiteral(" IS NOT DISTINCT FROM ?"); }
 
     QString likePredicate(const QString &column) const override

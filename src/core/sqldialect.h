@@ -47,6 +47,10 @@ public:
     // A statement that keeps other programs from changing a table (they may still read it)
     // until the transaction ends; empty where beginning the transaction did so already.
     virtual QString lockTableAgainstWriters(const QString &quotedTable) const = 0;
+    // A statement that keeps the server from compiling the plans of the rest of the
+    // transaction to machine code; empty where it never does. Compiling a plan with large
+    // expressions that runs over many rows can take far longer than running it.
+    virtual QString withoutPlanCompilation() const = 0;
     // `column` holds the bound value, NULL matching NULL. Timestamps compare as moments,
     // whichever way a program wrote them.
     virtual QString sameAsBound(const QString &quotedColumn, bool timestamp) const = 0;

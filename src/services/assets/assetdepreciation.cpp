@@ -12,8 +12,9 @@ namespace {
 
 // The month's charges, written in one statement (parameters: the workload method twice, the
 // first day of the month, the month twice). The figures of the assets not charged in the
-// month are read once, in ten-thousandths, and kept apart (materialized) so that the levels
-// above, which name their columns, do not work them out again for every use.
+// month are read once, in ten-thousandths, and the charges worked out from them once: both
+// are kept apart (materialized), as otherwise every use of a column above would work it
+// out again.
 QString chargeStatement(const SqlDialect &sql)
 {
     const auto units = [&sql](const QString &decimal) { return QStringLiteral("COALESCE(%1, 0)").arg(sql.decimalUnits(decimal)); };
@@ -52,10 +53,10 @@ QString chargeStatement(const SqlDialect &sql)
     const QString charges = QStringLiteral("SELECT C_ID, isWorkload, workload, accumulated, net, "
                                            "CASE WHEN due < aboveResidual THEN due ELSE aboveResidual END AS charge FROM (%1) dues")
                                 .arg(dues);
-    return QStringLiteral("WITH figures AS MATERIALIZED (%1) "
+    return QStringLiteral("WITH figures AS MATERIALIZED (%1), charges AS MATERIALIZED (%6) "
                           "INSERT INTO F_CapitalDepreciation (Period, C_ID, Amount, WorkNum, C_OldWorth, C_PareWorth) "
                           "SELECT CAST(? AS INTEGER), C_ID, %2, CASE WHEN isWorkload = 1 THEN %3 ELSE 0 END, %4, %5 "
-                          "FROM (%6) charges WHERE charge > 0")
+                          "FROM charges WHERE charge > 0")
         .arg(figures, sql.decimalFromUnits(QStringLiteral("charge")), sql.decimalFromUnits(QStringLiteral("workload")),
              sql.decimalFromUnits(QStringLiteral("accumulated + charge")), sql.decimalFromUnits(QStringLiteral("net - charge")), charges);
 }
@@ -85,6 +86,8 @@ int AssetDepreciation::MP_JTCapital(const QDate &today)
     // programs never charge one month together.
     if (const QString lock = m_db.dialect().lockTableAgainstWriters(m_db.quote(QStringLiteral("F_Capital"))); !lock.isEmpty())
         m_db.exec(lock);
+    if (const QString noCompilation = m_db.dialect().withoutPlanCompilation(); !noCompilation.isEmpty())
+        m_db.exec(noCompilation);
     // The rows this run writes are the ones numbered after it began.
     const QVariant lastBefore = m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(Aut_ID), 0) FROM F_CapitalDepreciation"));
 
