@@ -14,7 +14,10 @@ namespace {
 // first day of the month, the month twice). The figures of the assets not charged in the
 // month are read once, in ten-thousandths, and the charges worked out from them once: both
 // are kept apart (materialized), as otherwise every use of a column above would work it
-// out again.
+// out again. The charges are written in the order of the assets: the sort takes every
+// asset's figures before the first charge is written, so that the look-ups into the
+// charges table never pass over the rows this statement adds (a server reads a materialized
+// part only as far as it is asked to, and a plan made while the table was empty scans it).
 QString chargeStatement(const SqlDialect &sql)
 {
     const auto units = [&sql](const QString &decimal) { return QStringLiteral("COALESCE(%1, 0)").arg(sql.decimalUnits(decimal)); };
@@ -56,7 +59,7 @@ QString chargeStatement(const SqlDialect &sql)
     return QStringLiteral("WITH figures AS MATERIALIZED (%1), charges AS MATERIALIZED (%6) "
                           "INSERT INTO F_CapitalDepreciation (Period, C_ID, Amount, WorkNum, C_OldWorth, C_PareWorth) "
                           "SELECT CAST(? AS INTEGER), C_ID, %2, CASE WHEN isWorkload = 1 THEN %3 ELSE 0 END, %4, %5 "
-                          "FROM charges WHERE charge > 0")
+                          "FROM charges WHERE charge > 0 ORDER BY C_ID")
         .arg(figures, sql.decimalFromUnits(QStringLiteral("charge")), sql.decimalFromUnits(QStringLiteral("workload")),
              sql.decimalFromUnits(QStringLiteral("accumulated + charge")), sql.decimalFromUnits(QStringLiteral("net - charge")), charges);
 }
