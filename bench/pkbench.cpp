@@ -17,6 +17,7 @@
 #include "goods/Ubaselistgoods.h"
 #include "partners/Ubaselistclient.h"
 #include "scales/Ubaselinkdzc.h"
+#include "services/assets/assetdepreciation.h"
 #include "services/dictionaries/storebook.h"
 #include "services/goods/goodsbook.h"
 #include "services/goods/goodsprices.h"
@@ -694,6 +695,89 @@ void memberCardsGenerate(benchmark::State &state)
     }
 }
 
+// ---- depreciation: the month's run vs one bare UPDATE --------------------------------
+
+// Assets of all three kinds (by original value, by net value, by workload), kept between
+// runs in the bench database; every one is due in the month the figures run in.
+int assetCount()
+{
+    return g_smoke ? 2000 : 100000;
+}
+
+const QDate DepreciationDay(2024, 6, 15);
+
+void ensureAssetRows()
+{
+    if (g_db->scalar(QStringLiteral("SELECT COUNT(*) FROM F_Capital")).toInt() == assetCount())
+        return;
+    Transaction transaction(*g_db);
+    g_db->execute(QStringLiteral("DELETE FROM F_CapitalDepreciation"));
+    g_db->execute(QStringLiteral("DELETE FROM F_Capital"));
+    QSqlQuery insert = g_db->prepare(QStringLiteral(
+        "INSERT INTO F_Capital (C_CardID, C_ID, C_Name, ZJ_ID, ZJWay, C_Worth, C_OldWorth, C_PareWorth, C_LeaveWorth, C_UserMonth, "
+        "C_IDate, C_WorkNum, C_WorkTotal) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < assetCount(); ++i) {
+        const Money worth = Money::fromUnits(qint64(100000 + (i * 7919) % 49900000) * 100);
+        const bool workload = i % 10 == 9;
+        const QString code = QStringLiteral("ZC%1").arg(i, 7, 10, QLatin1Char('0'));
+        g_db->run(insert, {code, code, QStringLiteral("资产%1").arg(i), workload ? QStringLiteral("Z03") : QStringLiteral("Z01"),
+                           i % 10 == 8 ? 1 : 0, QVariant::fromValue(worth), QVariant::fromValue(worth),
+                           QVariant::fromValue(Money::fromUnits(worth.units() / 20)), 36 + i % 85, QDate(2020, 1, 1),
+                           QVariant::fromValue(Money::fromUnits(workload ? 25000000 : 0)), QVariant::fromValue(Money::fromUnits(workload ? 3000000000 : 0))});
+    }
+    transaction.commit();
+    if (g_db->engine() == Engine::PostgreSQL)
+        g_db->exec(QStringLiteral("ANALYZE"));
+}
+
+// Back to the figures before any charge, outside the timing.
+void restoreAssets(benchmark::State &state)
+{
+    state.PauseTiming();
+    Transaction transaction(*g_db);
+    g_db->execute(QStringLiteral("DELETE FROM F_CapitalDepreciation"));
+    g_db->execute(QStringLiteral("UPDATE F_Capital SET C_OldWorth = 0, C_PareWorth = C_Worth, C_JTMonthNum = 0, is_Cite = 0, "
+                                 "C_WorkNum = CASE WHEN ZJ_ID = 'Z03' THEN 2500 ELSE 0 END"));
+    transaction.commit();
+    // The row versions every update leaves behind on the server would slow each run more.
+    if (g_db->engine() == Engine::PostgreSQL)
+        g_db->exec(QStringLiteral("VACUUM ANALYZE F_Capital, F_CapitalDepreciation"));
+    state.ResumeTiming();
+}
+
+// The same arithmetic for every asset in one statement, without the period rows, the
+// methods, the rounding or the last month.
+void depreciationBare(benchmark::State &state)
+{
+    ensureAssetRows();
+    for (auto _ : state) {
+        Transaction transaction(*g_db);
+        const int rows = g_db->execute(QStringLiteral(
+            "UPDATE F_Capital SET C_OldWorth = C_OldWorth + (C_Worth - C_LeaveWorth) / C_UserMonth, "
+            "C_PareWorth = C_PareWorth - (C_Worth - C_LeaveWorth) / C_UserMonth, C_JTMonthNum = C_JTMonthNum + 1, is_Cite = 1, "
+            "RowVer = RowVer + 1 WHERE is_Stop = 0 AND C_PareWorth > C_LeaveWorth"));
+        transaction.commit();
+        if (rows != assetCount())
+            state.SkipWithError("assets missed");
+        restoreAssets(state);
+    }
+}
+
+void depreciationRun(benchmark::State &state)
+{
+    ensureAssetRows();
+    for (auto _ : state) {
+        if (AssetDepreciation(*g_db).MP_JTCapital(DepreciationDay) != 1)
+            state.SkipWithError("nothing charged");
+        state.PauseTiming();
+        const int charged = g_db->scalar(QStringLiteral("SELECT COUNT(*) FROM F_CapitalDepreciation")).toInt();
+        state.ResumeTiming();
+        if (charged != assetCount())
+            state.SkipWithError("assets missed");
+        restoreAssets(state);
+    }
+}
+
 // ---- summary ------------------------------------------------------------------------
 
 struct Figure
@@ -728,6 +812,8 @@ const Figure Figures[] = {
     {"end of day, 1,000,000 lines (ms; goal on SQLite)", "pos_end_day/set_based", nullptr, 10000.0, true},
     {"generate 100,000 member cards with face values vs bare inserts", "member_cards/generate", "member_cards/bare_inserts", 1.5},
     {"generate 100,000 member cards with face values (ms)", "member_cards/generate", nullptr, 5000.0},
+    {"depreciation run over 100,000 assets vs one bare UPDATE", "depreciation/run", "depreciation/bare_update", 2.0},
+    {"depreciation run over 100,000 assets (ms)", "depreciation/run", nullptr, 0.0},
 };
 
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -872,6 +958,8 @@ int main(int argc, char **argv)
     }
     configure(benchmark::RegisterBenchmark("member_cards/bare_inserts", memberCardsBare), 1);
     configure(benchmark::RegisterBenchmark("member_cards/generate", memberCardsGenerate), 1);
+    configure(benchmark::RegisterBenchmark("depreciation/bare_update", depreciationBare), 1);
+    configure(benchmark::RegisterBenchmark("depreciation/run", depreciationRun), 1);
 
     int benchmarkArgc = int(benchmarkArgs.size());
     benchmark::Initialize(&benchmarkArgc, benchmarkArgs.data());

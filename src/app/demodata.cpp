@@ -1,5 +1,7 @@
 #include "demodata.h"
 
+#include "services/assets/assetdepreciation.h"
+#include "services/assets/assetregister.h"
 #include "services/goods/goodsbook.h"
 #include "services/goods/goodspictures.h"
 #include "services/stock/stockrows.h"
@@ -298,6 +300,61 @@ void fillDemoPos(pk::Database &db, const QDate &today)
     }
 }
 
+// The fixed assets of the chain, depreciated month by month through November 2026 (the
+// December charge is left for the user to run); the office computer was scrapped in June.
+void fillDemoAssets(pk::Database &db)
+{
+    insertAll(db, QStringLiteral("INSERT INTO F_CapitalType (CapitalID, Name, LevelNum) VALUES (?, ?, ?)"),
+              {{"0001", QStringLiteral("电子设备"), 1}, {"00010001", QStringLiteral("收银设备"), 2},
+               {"00010002", QStringLiteral("电脑及网络设备"), 2}, {"0002", QStringLiteral("运输设备"), 1},
+               {"0003", QStringLiteral("店铺设施"), 1}, {"00030001", QStringLiteral("货架冷柜"), 2}});
+    insertAll(db, QStringLiteral("INSERT INTO F_CapitalAddWay (C_ID, Name) VALUES (?, ?)"),
+              {{"001", QStringLiteral("购入")}, {"002", QStringLiteral("自建")}, {"003", QStringLiteral("投资者投入")},
+               {"004", QStringLiteral("捐赠")}});
+    insertAll(db, QStringLiteral("INSERT INTO F_CapitalReduceWay (C_ID, Name) VALUES (?, ?)"),
+              {{"001", QStringLiteral("出售")}, {"002", QStringLiteral("报废")}, {"003", QStringLiteral("盘亏")},
+               {"004", QStringLiteral("调出")}});
+    insertAll(db, QStringLiteral("INSERT INTO F_CapitalUseState (U_ID, Name) VALUES (?, ?)"),
+              {{"001", QStringLiteral("在用")}, {"002", QStringLiteral("未使用")}, {"003", QStringLiteral("经营租出")}});
+    insertAll(db, QStringLiteral("INSERT INTO B_Vendor (V_ID, V_Name, V_FullName, CVJP, TypeID, AreaID) VALUES (?, ?, ?, ?, '002', ?)"),
+              {{"V009", QStringLiteral("商通电子"), QStringLiteral("杭州商通电子设备有限公司"), pk::pinyinInitials(QStringLiteral("商通电子")), "00010002"},
+               {"V010", QStringLiteral("冷链设备"), QStringLiteral("广州冷链设备销售有限公司"), pk::pinyinInitials(QStringLiteral("冷链设备")), "00020001"}});
+    insertAll(db, QStringLiteral("INSERT INTO F_Capital (C_CardID, C_ID, C_Name, CapitalID, C_UnitRate, AreaID, C_Producter, AddID, U_ID, "
+                                 "C_IDate, C_StoreAddress, ZJ_ID, ZJWay, C_Worth, C_PareWorth, C_PareWorthRate, C_LeaveWorth, C_UserMonth, "
+                                 "C_MonthOldRate, C_MonthOldNum, C_WorkTotal, C_WorkUnit, C_WorkNum) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {{"001", "ZC0001", QStringLiteral("收银机"), "00010001", QStringLiteral("触摸屏双屏"), "00010002", QStringLiteral("杭州商通电子"),
+                "001", "001", QDate(2025, 11, 10), QStringLiteral("一号门店收银台"), "Z01", 0, money("4800"), money("4800"), money("0.05"),
+                money("240"), 36, money("0.0278"), money("133"), QVariant(), QVariant(), QVariant()},
+               {"002", "ZC0002", QStringLiteral("电子秤"), "00010001", QStringLiteral("30kg"), "00010001", QStringLiteral("上海衡器厂"), "001",
+                "001", QDate(2026, 2, 20), QStringLiteral("生鲜区"), "Z01", 0, money("1200"), money("1200"), money("0.05"), money("60"), 36,
+                money("0.0278"), money("33"), QVariant(), QVariant(), QVariant()},
+               {"003", "ZC0003", QStringLiteral("商用冷柜"), "00030001", QStringLiteral("三门立式"), "00020001", QStringLiteral("广州冷链设备"),
+                "001", "001", QDate(2025, 12, 1), QStringLiteral("总仓"), "Z01", 1, money("15800"), money("15800"), money("0.05"),
+                money("790"), 60, money("0.0167"), money("263"), QVariant(), QVariant(), QVariant()},
+               {"004", "ZC0004", QStringLiteral("配送货车"), "0002", QStringLiteral("4.2米厢式"), "00010002", QStringLiteral("江淮汽车"), "003",
+                "001", QDate(2025, 12, 15), QStringLiteral("总仓停车场"), "Z03", 0, money("98000"), money("98000"), money("0.05"),
+                money("4900"), 0, QVariant(), QVariant(), money("300000"), QStringLiteral("公里"), QVariant()},
+               {"005", "ZC0005", QStringLiteral("办公电脑"), "00010002", QStringLiteral("i5/16G"), "00010002", QStringLiteral("联想"), "001",
+                "001", QDate(2025, 6, 1), QStringLiteral("财务部"), "Z01", 0, money("5600"), money("5600"), money("0.05"), money("280"), 36,
+                money("0.0278"), money("155"), QVariant(), QVariant(), QVariant()},
+               {"006", "ZC0006", QStringLiteral("货架"), "00030001", QStringLiteral("双面钢制"), "00010002", QStringLiteral("杭州货架厂"), "002",
+                "002", QDate(2026, 12, 5), QStringLiteral("二号门店"), "Z01", 0, money("3000"), money("3000"), money("0.05"), money("150"),
+                60, money("0.0167"), money("50"), QVariant(), QVariant(), QVariant()}});
+
+    db.execute(QStringLiteral("UPDATE F_Capital SET VendorID = 'V009' WHERE C_ID IN ('ZC0001', 'ZC0002')"));
+    db.execute(QStringLiteral("UPDATE F_Capital SET VendorID = 'V010' WHERE C_ID = 'ZC0003'"));
+
+    pk::AssetDepreciation depreciation(db);
+    const int kilometres[] = {3800, 4200, 3950, 4500, 4100, 3700, 4300, 4600, 4000, 3900, 4400};
+    for (int month = 1; month <= 11; ++month) {
+        db.execute(QStringLiteral("UPDATE F_Capital SET C_WorkNum = ? WHERE C_ID = 'ZC0004'"), {kilometres[month - 1]});
+        depreciation.MP_JTCapital(QDate(2026, month, 28));
+        if (month == 6)
+            pk::AssetRegister(db).dispose(QStringLiteral("ZC0005"), QStringLiteral("002"));
+    }
+}
+
 } // namespace
 
 void fillDemoData(pk::Database &db, const QString &pictureFolder)
@@ -552,5 +609,6 @@ void fillDemoData(pk::Database &db, const QString &pictureFolder)
                               "('CompanyTel', ?), ('CompanyFax', ?), ('PrintBillRemark', ?)"),
                {QStringLiteral("阳光便利连锁有限公司"), QStringLiteral("杭州市人民路88号"), QStringLiteral("0571-85000088"),
                 QStringLiteral("0571-85000089"), QStringLiteral("货物当面点清，售出商品凭小票七日内退换。")});
+    fillDemoAssets(db);
     transaction.commit();
 }

@@ -63,6 +63,8 @@ public:
 
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString lockRowsSuffix() const override { return QString(); } // BEGIN IMMEDIATE already holds the write lock
+    QString lockTableAgainstWriters(const QString &) const override { return QString(); }
+    QString withoutPlanCompilation() const override { return QString(); }
     QString sameAsBound(const QString &quotedColumn, Comparison comparison) const override
     {
         switch (comparison) {
@@ -89,6 +91,14 @@ public:
                               "BEGIN UPDATE %2 SET %3 = OLD.%3 + 1 WHERE rowid = NEW.rowid; END")
             .arg(quoteIdentifier(QStringLiteral("tr_") + table.toLower() + QStringLiteral("_rowver")), quoteIdentifier(table),
                  quoteIdentifier(versionColumn));
+    }
+
+    // The functions every connection installs (see sqlitedecimal.h).
+    QString decimalUnits(const QString &decimalExpr) const override { return QStringLiteral("pk_units(%1)").arg(decimalExpr); }
+    QString decimalFromUnits(const QString &unitsExpr) const override { return QStringLiteral("pk_decimal(%1)").arg(unitsExpr); }
+    QString mulDivRounded(const QString &a, const QString &b, const QString &c) const override
+    {
+        return QStringLiteral("pk_muldiv(%1, %2, %3)").arg(a, b, c);
     }
 
     QString addDays(const QString &timestampExpr, const QString &daysExpr) const override
@@ -153,6 +163,12 @@ public:
 
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
     QString lockRowsSuffix() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString lockTableAgainstWriters(const QString &quotedTable) const override
+    {
+        // Conflicts with every writer and with itself, not with readers.
+        return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(quotedTable);
+    }
+    QString withoutPlanCompilation() const override { return QStringLiteral("SET LOCAL jit = off"); }
     QString sameAsBound(const QString &quotedColumn, Comparison comparison) const override
     {
         if (comparison == Comparison::Text)
@@ -174,6 +190,20 @@ public:
     {
         return QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION pk_raise_row_version()")
             .arg(quoteIdentifier(QStringLiteral("tr_") + table + QStringLiteral("_rowver")), quoteIdentifier(table));
+    }
+
+    // NUMERIC is exact: div() truncates the exact quotient.
+    QString decimalUnits(const QString &decimalExpr) const override
+    {
+        return QStringLiteral("CAST((%1) * 10000 AS BIGINT)").arg(decimalExpr);
+    }
+    QString decimalFromUnits(const QString &unitsExpr) const override
+    {
+        return QStringLiteral("(CAST(%1 AS NUMERIC) / 10000)").arg(unitsExpr);
+    }
+    QString mulDivRounded(const QString &a, const QString &b, const QString &c) const override
+    {
+        return QStringLiteral("CAST(div(2 * CAST(%1 AS NUMERIC) * (%2) + (%3), 2 * CAST(%3 AS NUMERIC)) AS BIGINT)").arg(a, b, c);
     }
 
     QString addDays(const QString &timestampExpr, const QString &daysExpr) const override

@@ -44,6 +44,13 @@ public:
     virtual QString beginTransaction() const = 0;
     // Appended to a SELECT whose rows the transaction is about to change.
     virtual QString lockRowsSuffix() const = 0;
+    // A statement that keeps other programs from changing a table (they may still read it)
+    // until the transaction ends; empty where beginning the transaction did so already.
+    virtual QString lockTableAgainstWriters(const QString &quotedTable) const = 0;
+    // A statement that keeps the server from compiling the plans of the rest of the
+    // transaction to machine code; empty where it never does. Compiling a plan with large
+    // expressions that runs over many rows can take far longer than running it.
+    virtual QString withoutPlanCompilation() const = 0;
     // How a column's value compares with a bound one: as it is (NULL matching NULL);
     // timestamps as moments, whichever way a program wrote them; text with NULL and empty
     // text as one (the result sets hand both over as an empty text).
@@ -55,6 +62,14 @@ public:
     // the bound pattern (see escapeLike).
     virtual QString likePredicate(const QString &column) const = 0;
     static QString escapeLike(const QString &text);
+
+    // Exact arithmetic on decimals in SQL (SQLite's own would go through binary reals): a
+    // decimal as its whole number of ten-thousandths (NULL stays NULL), such a number as a
+    // decimal again, and a × b ÷ c rounded half up to a whole number (a and b not negative,
+    // c positive; the product may exceed 64 bits).
+    virtual QString decimalUnits(const QString &decimalExpr) const = 0;
+    virtual QString decimalFromUnits(const QString &unitsExpr) const = 0;
+    virtual QString mulDivRounded(const QString &a, const QString &b, const QString &c) const = 0;
 
     // Date arithmetic on timestamp expressions.
     virtual QString addDays(const QString &timestampExpr, const QString &daysExpr) const = 0;

@@ -189,6 +189,57 @@ void quotientFunction(sqlite3_context *context, int count, sqlite3_value **argum
     resultOf(context, rounded * powerOfTen(Money::Decimals - places));
 }
 
+constexpr __int128 LargestInteger = std::numeric_limits<qint64>::max();
+
+void resultInteger(sqlite3_context *context, __int128 value)
+{
+    if (value > LargestInteger || value < -LargestInteger)
+        sqlite3_result_error(context, "decimal arithmetic overflow", -1);
+    else
+        sqlite3_result_int64(context, qint64(value));
+}
+
+// pk_units(decimal): its ten-thousandths, a whole number.
+void unitsFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL)
+        sqlite3_result_null(context);
+    else
+        resultInteger(context, unitsOf(arguments[0]));
+}
+
+// pk_decimal(units): the decimal text of so many ten-thousandths, as decimals are stored.
+void decimalFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray text = Money::fromUnits(sqlite3_value_int64(arguments[0])).toPlainString().toLatin1();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// pk_muldiv(a, b, c): a × b ÷ c rounded half up to a whole number, for a and b not negative
+// and c positive; the product is kept in 128 bits.
+void mulDivFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (sqlite3_value_type(arguments[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    const __int128 a = sqlite3_value_int64(arguments[0]);
+    const __int128 b = sqlite3_value_int64(arguments[1]);
+    const __int128 c = sqlite3_value_int64(arguments[2]);
+    if (a < 0 || b < 0 || c <= 0) {
+        sqlite3_result_error(context, "pk_muldiv takes a, b >= 0 and c > 0", -1);
+        return;
+    }
+    const __int128 product = a * b;
+    resultInteger(context, product / c + (2 * (product % c) >= c ? 1 : 0));
+}
+
 sqlite3 *handleOf(const QSqlDatabase &connection)
 {
     const QVariant handle = connection.isOpen() && connection.driver() ? connection.driver()->handle() : QVariant();
@@ -221,6 +272,13 @@ void installDecimalSupport(const QSqlDatabase &connection)
             rc = sqlite3_create_function_v2(db, f.name, f.arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.function, nullptr,
                                             nullptr, nullptr);
     }
+    const int deterministic = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "pk_units", 1, deterministic, nullptr, unitsFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "pk_decimal", 1, deterministic, nullptr, decimalFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "pk_muldiv", 3, deterministic, nullptr, mulDivFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw DbError(DbErrorKind::Connection, StatementKind::Other,
                       QStringLiteral("无法为 SQLite 连接安装小数运算：%1").arg(QString::fromUtf8(sqlite3_errstr(rc))), QString::number(rc));

@@ -12,8 +12,9 @@ inline constexpr char DecimalCollation[] = "DECIMAL";
 // collation and an exact sum() (as an aggregate and a window function) that adds
 // decimals as whole numbers of ten-thousandths, so that sums do not drift the way
 // binary reals do, and exact arithmetic for SqlDialect's decimal expressions (pk_add,
-// pk_subtract, and pk_product and pk_quotient rounded to a number of places). Throws
-// DbError when the connection is not an open SQLite one.
+// pk_subtract, and pk_product and pk_quotient rounded to a number of places), and the ten-thousandths behind
+// decimalUnits, decimalFromUnits and mulDivRounded (pk_units, pk_decimal, pk_muldiv).
+// Throws DbError when the connection is not an open SQLite one.
 void installDecimalSupport(const QSqlDatabase &connection);
 
 } // namespace pk::sqlite

@@ -51,6 +51,11 @@
 #include "promotions/Ubasesalespromotion.h"
 #include "scales/Ubasedzcset.h"
 #include "scales/Ubaselinkdzc.h"
+#include "stock/Ubasecapitaladd.h"
+#include "stock/Ubasecapitaldepreciation.h"
+#include "stock/Ubasecapitalredure.h"
+#include "stock/Ubaseinfcapital.h"
+#include "stock/Ubaselistcapital.h"
 
 namespace pk {
 
@@ -80,12 +85,13 @@ constexpr Subsystem Framework = Subsystem::Framework;
 constexpr Subsystem Partners = Subsystem::GoodsAndPartners;
 constexpr Subsystem Scales = Subsystem::StockAssetsScales;
 constexpr Subsystem Pos = Subsystem::PosAndMembers;
+constexpr Subsystem Stock = Subsystem::StockAssetsScales;
 
 // The record editors opened by the host name no record: they open for a new one.
 template <typename Editor>
-FormEntry editor(const char *className, const char *caption)
+FormEntry editor(const char *className, const char *caption, Subsystem subsystem = Partners)
 {
-    return form<Editor>(className, caption, Partners, [](TFBase *f, int, const QString &) {
+    return form<Editor>(className, caption, subsystem, [](TFBase *f, int, const QString &) {
         auto *e = static_cast<Editor *>(f);
         e->setOpenMode(TFBaseInf::New);
         e->OpenData();
@@ -130,6 +136,7 @@ const FormTable &modalForms()
         form<TFBaseDKuan>("TFBaseDKuan", "款库支项字典", Framework,
                           [](TFBase *f, int arg, const QString &) { static_cast<TFBaseDKuan *>(f)->showPage(arg); }),
         form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),
+        editor<TFBaseInfCapital>("TFBaseInfCapital", "资产资料", Stock),
         editor<TFBaseInfClient>("TFBaseInfClient", "客户资料编辑"),
         editor<TFBaseInfVender>("TFBaseInfVender", "供应商资料"),
         form<TFBaseTreeArea>("TFBaseTreeArea", "地区资料", Framework),
@@ -140,6 +147,7 @@ const FormTable &modalForms()
         form<TFBaseTreeFateItem>("TFBaseTreeFateItem", "费用项目类别", Framework),
         form<TFBaseTreeGoodsType>("TFBaseTreeGoodsType", "货品类型", Framework),
         form<TFBaseUnit>("TFBaseUnit", "数据字典编辑", Partners),
+        form<TFBaseCapitalDepreciation>("TFBaseCapitalDepreciation", "资产计提折旧", Stock),
         // arg 2 opens for a new item; any other arg is the Aut_ID of the item to open (the
         // menu's 0 names none: a new item too).
         form<TFBaseInfGoods>("TFBaseInfGoods", "货品资料", Partners,
@@ -173,6 +181,9 @@ const FormTable &windowForms()
         form<TFBaseEditGoodsPrice>("TFBaseEditGoodsPrice", "商品改价", Partners,
                                    [](TFBase *f, int, const QString &mode) { static_cast<TFBaseEditGoodsPrice *>(f)->setMode(mode); }),
         form<TFBaseInGoodsTZ>("TFBaseInGoodsTZ", "商品进货台帐", Partners),
+        form<TFBaseListCapital>("TFBaseListCapital", "资产清单", Stock),
+        form<TFBaseCapitalAdd>("TFBaseCapitalAdd", "资产增加", Stock),
+        form<TFBaseCapitalRedure>("TFBaseCapitalRedure", "资产减少", Stock),
         form<TFBaseSalesPromotion>("TFBaseSalesPromotion", "购物券登记", Framework),
         form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),
         form<TFBasePosClassMoney>("TFBasePosClassMoney", "班次收银帐", Pos),

@@ -200,7 +200,8 @@ DBMemo::DBMemo(pk::Dataset *dataset, const QString &field, QWidget *parent)
     connect(this, &QPlainTextEdit::textChanged, this, [this] { m_link->write(toPlainText()); });
 }
 
-DBRadioGroup::DBRadioGroup(const QString &title, const QStringList &items, pk::Dataset *dataset, const QString &field, QWidget *parent)
+DBRadioGroup::DBRadioGroup(const QString &title, const QStringList &items, pk::Dataset *dataset, const QString &field, QWidget *parent,
+                           Stores stores)
     : QGroupBox(title, parent)
 {
     auto *layout = new QHBoxLayout(this);
@@ -211,11 +212,14 @@ DBRadioGroup::DBRadioGroup(const QString &title, const QStringList &items, pk::D
         layout->addWidget(radio);
     }
     layout->addStretch();
-    m_link = new FieldLink(this, dataset, field, [this, buttons](const QVariant &v) {
+    const bool byIndex = stores == Stores::ItemIndex;
+    m_link = new FieldLink(this, dataset, field, [buttons, byIndex](const QVariant &v) {
         for (QAbstractButton *b : buttons->buttons())
-            b->setChecked(b->text() == v.toString());
+            b->setChecked(byIndex ? !v.isNull() && buttons->id(b) == v.toInt() : b->text() == v.toString());
     });
-    connect(buttons, &QButtonGroup::idClicked, this, [this, buttons](int id) { m_link->write(buttons->button(id)->text()); });
+    connect(buttons, &QButtonGroup::idClicked, this, [this, buttons, byIndex](int id) {
+        m_link->write(byIndex ? QVariant(id) : QVariant(buttons->button(id)->text()));
+    });
 }
 
 int DBRadioGroup::itemIndex() const

@@ -125,12 +125,16 @@ private:
     FieldLink *m_link;
 };
 
-// Radio buttons in a titled group; stores the chosen item's text.
+// Radio buttons in a titled group; stores the chosen item's text, or its number (from 0)
+// where the column holds a number.
 class DBRadioGroup : public QGroupBox
 {
     Q_OBJECT
 public:
-    DBRadioGroup(const QString &title, const QStringList &items, pk::Dataset *dataset, const QString &field, QWidget *parent = nullptr);
+    enum class Stores { ItemText, ItemIndex };
+
+    DBRadioGroup(const QString &title, const QStringList &items, pk::Dataset *dataset, const QString &field, QWidget *parent = nullptr,
+                 Stores stores = Stores::ItemText);
     FieldLink *link() const { return m_link; }
     int itemIndex() const;
     void setItemIndex(int index);

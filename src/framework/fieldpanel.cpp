@@ -148,9 +148,10 @@ DBComboBox *FieldPanel::addCombo(const QString &label, const QString &column, co
     return combo;
 }
 
-DBRadioGroup *FieldPanel::addRadio(const QString &title, const QString &column, const QStringList &items, QWidget *group)
+DBRadioGroup *FieldPanel::addRadio(const QString &title, const QString &column, const QStringList &items, QWidget *group,
+                                   DBRadioGroup::Stores stores)
 {
-    auto *radio = new DBRadioGroup(title, items, m_dataset, column);
+    auto *radio = new DBRadioGroup(title, items, m_dataset, column, nullptr, stores);
     remember(column, radio);
     radio->setToolTip(title);
     formOf(group)->addRow(radio);

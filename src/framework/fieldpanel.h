@@ -32,7 +32,8 @@ public:
     DBLookupCombo *addLookup(const QString &label, const QString &column, QWidget *group = nullptr, const QString &buttonHint = {},
                              QToolButton **button = nullptr);
     DBComboBox *addCombo(const QString &label, const QString &column, const QStringList &items, QWidget *group = nullptr);
-    DBRadioGroup *addRadio(const QString &title, const QString &column, const QStringList &items, QWidget *group = nullptr);
+    DBRadioGroup *addRadio(const QString &title, const QString &column, const QStringList &items, QWidget *group = nullptr,
+                           DBRadioGroup::Stores stores = DBRadioGroup::Stores::ItemText);
     DBDateEdit *addDate(const QString &label, const QString &column, QWidget *group = nullptr);
     DBMemo *addMemo(const QString &label, const QString &column, QWidget *group = nullptr);
     QWidget *addGroup(const QString &title);

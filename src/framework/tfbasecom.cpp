@@ -57,10 +57,18 @@ void TFBaseCom::setReportData(pk::Dataset *dataset, pk::DatasetModel *model)
 
 bool TFBaseCom::CheckRequired()
 {
+    QList<QWidget *> required;
     for (QObject *child : children()) {
         auto *w = qobject_cast<QWidget *>(child);
-        if (!w || tagOf(w) != 999 || !isBound(w))
-            continue;
+        if (w && tagOf(w) == 999 && isBound(w))
+            required << w;
+    }
+    return checkRequiredFields(required);
+}
+
+bool TFBaseCom::checkRequiredFields(const QList<QWidget *> &fields)
+{
+    for (QWidget *w : fields) {
         QString text;
         if (auto *edit = qobject_cast<QLineEdit *>(w))
             text = edit->text();

@@ -34,6 +34,9 @@ public:
     // True (after telling the user) when a required field is empty: direct children of
     // the form only, marked with Tag 999, named by their hint.
     virtual bool CheckRequired();
+    // The same check over the given fields, in their order: for forms whose required fields
+    // stand on pages or panels.
+    bool checkRequiredFields(const QList<QWidget *> &fields);
 
     // Prints the form's report: direct for the print-this-record commands, otherwise the
     // template chooser (unless the menu item's Tag is 999).

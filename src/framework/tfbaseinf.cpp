@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/wordlists.h"
+#include "entry/pkbase.h"
 #include "host/hostservices.h"
 #include "services/codes/autoid.h"
 
@@ -122,6 +123,29 @@ FieldPanel *TFBaseInf::addPanel(QWidget *parent)
     auto *panel = new FieldPanel(&m_query, parent ? parent : this);
     panel->setCodeColumn(m_keyColumn, QStringLiteral("dxDBEdit"));
     return panel;
+}
+
+DBLookupCombo *TFBaseInf::addLookup(FieldPanel *panel, const QString &label, const QString &column, const QString &listStatement,
+                                    const QString &dictionaryClass, const QString &buttonHint)
+{
+    QToolButton *button = nullptr;
+    DBLookupCombo *lookup = panel->addLookup(label, column, nullptr, dictionaryClass.isEmpty() ? QString() : buttonHint, &button);
+    m_lookups.append({lookup, listStatement});
+    if (button) {
+        button->setObjectName(QStringLiteral("sbt_Open") + dictionaryClass);
+        connect(button, &QToolButton::clicked, this, [this, dictionaryClass] {
+            QString result;
+            ::openBase(dictionaryClass, result, 0, 0);
+            loadLookupLists();
+        });
+    }
+    return lookup;
+}
+
+void TFBaseInf::loadLookupLists()
+{
+    for (const auto &[lookup, statement] : std::as_const(m_lookups))
+        FieldPanel::fillLookup(lookup, statement);
 }
 
 void TFBaseInf::openRecord(const QString &selectAll)

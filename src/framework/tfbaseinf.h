@@ -66,6 +66,12 @@ protected:
     // A command of the concrete editor, after the frame's (with its right, as the frame's).
     void addCommand(const CommandSpec &spec, std::function<void()> handler);
     FieldPanel *addPanel(QWidget *parent = nullptr);
+    // A look-up whose list (key and shown text, read by `listStatement`) is read whenever the
+    // record loads. With a dictionary class the button beside it (`buttonHint`) opens that
+    // dictionary, after which the lists are read again.
+    DBLookupCombo *addLookup(FieldPanel *panel, const QString &label, const QString &column, const QString &listStatement,
+                             const QString &dictionaryClass = {}, const QString &buttonHint = {});
+    void loadLookupLists();
 
     virtual void QueryNewRecord();
     // Opens the query on one row (by record key) or on none, for a new record.
@@ -103,4 +109,5 @@ private:
     QStatusBar *m_status = nullptr;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;
+    QList<std::pair<DBLookupCombo *, QString>> m_lookups;
 };

@@ -3,10 +3,7 @@
 #include "core/database.h"
 #include "core/money.h"
 #include "core/pinyin.h"
-#include "entry/pkbase.h"
 #include "host/hostservices.h"
-
-#include <QToolButton>
 
 PartnerEditor::PartnerEditor(const PartnerKind &kind, const QString &title, QWidget *parent)
     : TFBaseInf(parent)
@@ -29,7 +26,7 @@ void PartnerEditor::OpenData()
     } catch (const pk::DbError &e) {
         showFieldError(this, pk::userMessage(e));
     }
-    loadLists();
+    loadLookupLists();
 }
 
 void PartnerEditor::QueryNewRecord()
@@ -38,29 +35,6 @@ void PartnerEditor::QueryNewRecord()
     // The list's grouping gives the new partner its type, area or salesman ("%": none).
     if (!presetColumn().isEmpty() && !presetValue().isEmpty() && presetValue() != u"%" && m_query.hasField(presetColumn()))
         m_query.setValue(presetColumn(), presetValue());
-}
-
-DBLookupCombo *PartnerEditor::addLookup(FieldPanel *panel, const QString &label, const QString &column, const QString &listStatement,
-                                        const QString &dictionaryClass, const QString &buttonHint)
-{
-    QToolButton *button = nullptr;
-    DBLookupCombo *lookup = panel->addLookup(label, column, nullptr, dictionaryClass.isEmpty() ? QString() : buttonHint, &button);
-    m_lookups.append({lookup, listStatement});
-    if (button) {
-        button->setObjectName(QStringLiteral("sbt_Open") + dictionaryClass);
-        connect(button, &QToolButton::clicked, this, [this, dictionaryClass] {
-            QString result;
-            ::openBase(dictionaryClass, result, 0, 0);
-            loadLists();
-        });
-    }
-    return lookup;
-}
-
-void PartnerEditor::loadLists()
-{
-    for (const auto &[lookup, statement] : std::as_const(m_lookups))
-        FieldPanel::fillLookup(lookup, statement);
 }
 
 FieldPanel *PartnerEditor::addPanel(QWidget *parent)

@@ -5,7 +5,6 @@
 #include "framework/tfbaseinf.h"
 
 class DBCheckBox;
-class DBLookupCombo;
 
 // The editor of one client or vendor. Both are built alike: the short name gives the
 // pinyin code, a new record's name must not be taken, the type is required, and a partner
@@ -25,9 +24,6 @@ public Q_SLOTS:
 protected:
     void QueryNewRecord() override;
 
-    // Look-ups whose lists are read again after the dictionary behind them was opened.
-    DBLookupCombo *addLookup(FieldPanel *panel, const QString &label, const QString &column, const QString &listStatement,
-                             const QString &dictionaryClass = {}, const QString &buttonHint = {});
     // The suspension box, guarded by the open amounts.
     DBCheckBox *addStopBox(FieldPanel *panel, const QString &caption);
     // Read-only amounts maintained by the documents.
@@ -38,9 +34,6 @@ protected:
     QWidget *fieldOf(const QString &column) const;
 
 private:
-    void loadLists();
-
     const PartnerKind &m_kind;
-    QList<std::pair<DBLookupCombo *, QString>> m_lookups;
     QList<FieldPanel *> m_panels;
 };

@@ -70,6 +70,37 @@ TEST(Decimals, SumsAreExact)
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT SUM(F_Money) FROM C_FundInComeDetail WHERE 1 = 0")).isNull());
 }
 
+// Arithmetic on stored decimals in whole ten-thousandths, the same on both engines: no binary
+// real on the way, and products beyond 64 bits divided exactly.
+TEST(Decimals, ExactArithmeticInSql)
+{
+    test::ScratchDatabase scratch;
+    Database &db = scratch.db();
+    const SqlDialect &sql = db.dialect();
+    for (const char *amount : {"0.0001", "-12.3456", "1234.56", "99999999999.9999"}) {
+        db.execute(QStringLiteral("DELETE FROM C_FundInComeDetail"));
+        db.execute(QStringLiteral("INSERT INTO C_FundInComeDetail (F_ID, F_Money) VALUES ('A', ?)"), {bound(amount)});
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1 FROM C_FundInComeDetail").arg(sql.decimalUnits(QStringLiteral("F_Money")))).toLongLong(),
+                  money(amount).units())
+            << amount;
+        db.execute(QStringLiteral("UPDATE C_FundInComeDetail SET F_Money = %1")
+                       .arg(sql.decimalFromUnits(sql.decimalUnits(QStringLiteral("F_Money")) + QStringLiteral(" + 1"))));
+        EXPECT_EQ(decimalOf(db.scalar(QStringLiteral("SELECT F_Money FROM C_FundInComeDetail"))), money(amount) + Money::fromUnits(1)) << amount;
+    }
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT %1").arg(sql.decimalUnits(QStringLiteral("NULL")))).isNull());
+
+    const struct
+    {
+        qint64 a, b, c, rounded;
+    } products[] = {{1, 1, 8, 0}, {4, 1, 8, 1}, {3, 1, 8, 0}, {10000, 1, 3, 3333}, {20000, 1, 3, 6667},
+                    {900000000000000, 33333330000, 10000000000000, 2999999700000}};
+    for (const auto &p : products)
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(sql.mulDivRounded(QString::number(p.a), QString::number(p.b), QString::number(p.c))))
+                      .toLongLong(),
+                  p.rounded)
+            << p.a << " x " << p.b << " / " << p.c;
+}
+
 // Decimals compare and sort as numbers (not as text), to four places.
 TEST(Decimals, CompareAndSortAsNumbers)
 {

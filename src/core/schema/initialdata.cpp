@@ -319,12 +319,50 @@ void seedVersion2(Database &db)
                     {"StandyName", "库存货位", 80, true}});
 }
 
+// The depreciation methods a new installation registers its assets with (any method but the
+// workload one 'Z03' is charged by time, see AssetDepreciation), and the columns of the three
+// asset lists.
+void seedAssetData(Database &db)
+{
+    insertRows(db, QStringLiteral("INSERT INTO F_CapitalZJWay (ZJ_ID, Name) VALUES (?, ?)"),
+               {{"Z01", QStringLiteral("平均年限法")}, {"Z03", QStringLiteral("工作量法")}});
+    const QList<ListColumn> columns{
+        {"C_CardID", "卡片编号", 70, true, false, 1, "C."},
+        {"C_ID", "资产编号", 80, true, false, 1, "C."},
+        {"C_Name", "资产名称", 120, true, false, 1, "C."},
+        {"TypeName", "资产类别", 90, true},
+        {"CapitalID", "资产类别编号", 60, false, false, 4, "C.", "F_CapitalType"},
+        {"C_Worth", "入帐原值", 85, true, true, 2, "C."},
+        {"C_OldWorth", "累计折旧", 85, true, true, 2, "C."},
+        {"C_PareWorth", "净值", 85, true, true, 2, "C."},
+        {"C_LeaveWorth", "预计净残值", 80, true, true},
+        {"C_MonthOldNum", "月折旧额", 75, true, true},
+        {"C_JTMonthNum", "已计提月份", 70, true, false, 2, "C."},
+        {"C_UserMonth", "预计使用月份", 80, true, false, 2, "C."},
+        {"ZJName", "折旧方法", 80, true},
+        {"C_IDate", "入帐日期", 85, true, false, 3, "C."},
+        {"UseName", "使用状态", 70, true},
+        {"Name", "增加方式", 70, true},
+        {"RedureName", "减少方式", 70, true},
+        {"C_UnitRate", "资产规格", 80, true, false, 1, "C."},
+        {"V_Name", "供应商", 100, true, false, 1, "V."},
+        {"C_Producter", "制造商", 100, true, false, 1, "C."},
+        {"AreaName", "产地", 60, true},
+        {"AreaID", "产地编号", 60, false, false, 4, "C.", "B_Area"},
+        {"C_StoreAddress", "存放地点", 100, true, false, 1, "C."},
+        {"Remark", "备注", 150, true}};
+    for (const char *list : {"vwm_CapitalList", "vwm_CapitalAddList", "vwm_CapitalRedureList"})
+        seedListLayout(db, QString::fromLatin1(list), columns);
+    seedForeignShow(db, QStringLiteral("F_CapitalType"), QStringLiteral("CapitalID"), QStringLiteral("Name"));
+}
+
 } // namespace
 
 void declareInitialData(Schema &schema)
 {
     schema.addStep(1, seedVersion1);
     schema.addStep(2, seedVersion2);
+    schema.addStep(2, seedAssetData);
 }
 
 } // namespace pk::schema

@@ -125,6 +125,7 @@ const Schema &Schema::instance()
         declareDictionaryTables(s);
         declareGoodsTables(s);
         declareStockTables(s);
+        declareAssetTables(s);
         declareHostTables(s);
         declareMemberTables(s);
         declarePosTables(s);

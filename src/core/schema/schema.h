@@ -158,6 +158,7 @@ void declareFrameworkTables(Schema &schema);
 void declareDictionaryTables(Schema &schema);
 void declareGoodsTables(Schema &schema);
 void declareStockTables(Schema &schema);
+void declareAssetTables(Schema &schema);
 void declareHostTables(Schema &schema);
 void declareMemberTables(Schema &schema);
 void declarePosTables(Schema &schema);
