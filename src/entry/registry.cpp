@@ -30,6 +30,9 @@
 #include "partners/Ubaselistclient.h"
 #include "partners/Ubaselistvendor.h"
 #include "promotions/Ubasesalespromotion.h"
+#include "stock/Ubaseinitstore.h"
+#include "stock/Ubasestoresum.h"
+#include "stock/Ufrmstorecheckprint.h"
 
 namespace pk {
 
@@ -57,6 +60,7 @@ FormEntry form(const char *className, const char *caption, Subsystem subsystem,
 
 constexpr Subsystem Framework = Subsystem::Framework;
 constexpr Subsystem Partners = Subsystem::GoodsAndPartners;
+constexpr Subsystem Stock = Subsystem::StockAssetsScales;
 
 // The record editors opened by the host name no record: they open for a new one.
 template <typename Editor>
@@ -123,6 +127,9 @@ const FormTable &windowForms()
         form<TFBaseListVendor>("TFBaseListVendor", "供应商资料", Partners),
         form<TFBaseSalesPromotion>("TFBaseSalesPromotion", "购物券登记", Framework),
         form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),
+        form<TFBaseInitStore>("TFBaseInitStore", "初始库存", Stock),
+        form<TFBaseStoreSum>("TFBaseStoreSum", "货品库存量", Stock),
+        form<TFrmStoreCheckPrint>("TFrmStoreCheckPrint", "打印盘点货品", Stock),
     };
     return table;
 }
