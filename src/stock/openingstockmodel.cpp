@@ -17,7 +17,7 @@ constexpr int PageSize = 200;
 // Rows counted at a time, and how long the count may hold the window when the sheet is read
 // (a small sheet is counted at once; a chain's goes on while the window is in use).
 constexpr int CountedPart = 50000;
-constexpr int CountingAtOnceMs = 1000;
+constexpr int CountingAtOnceMs = 300;
 
 const QString QuantityField = QStringLiteral("Init_Sum");
 

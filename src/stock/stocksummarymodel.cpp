@@ -73,11 +73,12 @@ void StockSummaryModel::buildColumns()
                  {QStringLiteral("G_Price"), QStringLiteral("成本价"), F::CostPrice, 0, 60, true, {}, false, true},
                  {QStringLiteral("G_SalePrice"), QStringLiteral("零售价"), F::SalePrice, 0, 60},
                  {QStringLiteral("G_TradePrice"), QStringLiteral("批发价"), F::TradePrice, 0, 60}};
-    // A quantity and an amount column for each store; the page of units has no footers there.
+    // A quantity and an amount column for each store, wide enough for a unit's four decimals
+    // and a store's amounts; the page of units has no footers there.
     for (int s = 0; m_summary && s < m_summary->stores.size(); ++s) {
         const QString &name = m_summary->stores.at(s).name;
-        m_columns.append({name + QStringLiteral("|库存量"), name + QStringLiteral("|库存量"), F::StoreQuantity, s, 40, true, {}, !units});
-        m_columns.append({name + QStringLiteral("|库存金额"), name + QStringLiteral("|库存金额"), F::StoreAmount, s, 60, true,
+        m_columns.append({name + QStringLiteral("|库存量"), name + QStringLiteral("|库存量"), F::StoreQuantity, s, 56, true, {}, !units});
+        m_columns.append({name + QStringLiteral("|库存金额"), name + QStringLiteral("|库存金额"), F::StoreAmount, s, 80, true,
                           QStringLiteral("￥#.#"), !units, true});
     }
     m_columns.append({QStringLiteral("StoreSum"), QStringLiteral("库存总量"), F::TotalQuantity, 0, 70, true, {}, true});
@@ -125,10 +126,12 @@ void StockSummaryModel::rebuildRows()
     if (m_sortColumn >= 0 && m_sortColumn < m_columns.size()) {
         const Column &column = m_columns.at(m_sortColumn);
         const bool descending = m_sortOrder == Qt::DescendingOrder;
+        // Each line's key once, not once per comparison.
+        std::vector<QVariant> keys(all.size());
+        for (int row : m_rows)
+            keys[size_t(row)] = value(all[size_t(row)], column);
         std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) {
-            const QVariant va = value(all[size_t(a)], column);
-            const QVariant vb = value(all[size_t(b)], column);
-            return descending ? lessThan(vb, va) : lessThan(va, vb);
+            return descending ? lessThan(keys[size_t(b)], keys[size_t(a)]) : lessThan(keys[size_t(a)], keys[size_t(b)]);
         });
     }
 }
@@ -170,6 +173,23 @@ const StockSummary::Line *StockSummaryModel::line(int row) const
     return row >= 0 && row < rowCount() ? &lines()[size_t(m_rows[size_t(row)])] : nullptr;
 }
 
+std::optional<Money> StockSummaryModel::number(const StockSummary::Line &line, const Column &column)
+{
+    switch (column.figure) {
+    case Figure::CostPrice: return line.costPrice;
+    case Figure::SalePrice: return line.salePrice;
+    case Figure::TradePrice: return line.tradePrice;
+    case Figure::StoreQuantity: return line.storeQuantity(column.index);
+    case Figure::StoreAmount: return line.storeAmount(column.index);
+    case Figure::TotalQuantity: return line.totalQuantity();
+    case Figure::TotalCost: return line.totalCost();
+    case Figure::TotalRetail: return line.totalRetail();
+    case Figure::TotalMargin: return line.totalMargin();
+    case Figure::RunningTotal: return line.runningTotals[size_t(column.index)];
+    default: return std::nullopt;
+    }
+}
+
 QVariant StockSummaryModel::value(const StockSummary::Line &line, const Column &column) const
 {
     switch (column.figure) {
@@ -180,18 +200,8 @@ QVariant StockSummaryModel::value(const StockSummary::Line &line, const Column &
     case Figure::Specification: return line.specification;
     case Figure::Image1: return line.image1;
     case Figure::Image2: return line.image2;
-    case Figure::CostPrice: return moneyValue(line.costPrice);
-    case Figure::SalePrice: return moneyValue(line.salePrice);
-    case Figure::TradePrice: return moneyValue(line.tradePrice);
-    case Figure::StoreQuantity: return moneyValue(line.storeQuantity(column.index));
-    case Figure::StoreAmount: return moneyValue(line.storeAmount(column.index));
-    case Figure::TotalQuantity: return moneyValue(line.totalQuantity());
-    case Figure::TotalCost: return moneyValue(line.totalCost());
-    case Figure::TotalRetail: return moneyValue(line.totalRetail());
-    case Figure::TotalMargin: return moneyValue(line.totalMargin());
-    case Figure::RunningTotal: return QVariant::fromValue(line.runningTotals[size_t(column.index)]);
+    default: return moneyValue(number(line, column));
     }
-    return QVariant();
 }
 
 QString StockSummaryModel::text(const QVariant &value, const Column &column) const
@@ -256,15 +266,15 @@ const QStringList &StockSummaryModel::footers() const
     // All footers in one pass over the rows shown: a summary has thousands of rows and a
     // hundred columns, and the footer is painted often.
     std::vector<Money> sums(size_t(m_columns.size()));
+    std::vector<int> summed;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns.at(c).footer)
+            summed.push_back(c);
+    }
     const std::vector<StockSummary::Line> &all = lines();
     for (int row : m_rows) {
-        for (int c = 0; c < m_columns.size(); ++c) {
-            if (!m_columns.at(c).footer)
-                continue;
-            const QVariant v = value(all[size_t(row)], m_columns.at(c));
-            if (!v.isNull())
-                sums[size_t(c)] += v.value<Money>();
-        }
+        for (int c : summed)
+            sums[size_t(c)] += number(all[size_t(row)], m_columns.at(c)).value_or(Money());
     }
     QStringList texts;
     for (int c = 0; c < m_columns.size(); ++c)

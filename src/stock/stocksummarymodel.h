@@ -65,6 +65,8 @@ private:
     const std::vector<pk::StockSummary::Line> &lines() const;
     void buildColumns();
     void rebuildRows();
+    // A number column's figure of a line, or nothing (also for the text columns).
+    static std::optional<pk::Money> number(const pk::StockSummary::Line &line, const Column &column);
     QVariant value(const pk::StockSummary::Line &line, const Column &column) const;
     QString text(const QVariant &value, const Column &column) const;
     const QStringList &footers() const;
