@@ -116,9 +116,9 @@ TFBaseStoreSum::TFBaseStoreSum(QWidget *parent)
     });
 
     auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar->installEventFilter(this);
+    m_toolBar = toolBar;
     auto *menu = new QMenu(this);
     CommandBar commands(this, toolBar, menu);
     commands.add({QStringLiteral("查询(&F10)"), QStringLiteral("查询"), QString(), QStringLiteral("Find"), 0, Qt::Key_F10,
@@ -232,7 +232,7 @@ void TFBaseStoreSum::showEvent(QShowEvent *event)
 
 bool TFBaseStoreSum::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && watched == findChild<QToolBar *>(QStringLiteral("ToolBar"))) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_toolBar) {
         // The find bar's columns are this form's own layout.
         QString param = formClass();
         host().openSystem(QStringLiteral("TFBaseGrid"), param, 0, 1);

@@ -10,6 +10,7 @@ class GroupingTree;
 class QButtonGroup;
 class QLabel;
 class QTabWidget;
+class QToolBar;
 class StockSummaryModel;
 
 // "货品库存量": the stock of every goods item in use over all stores, with its value,
@@ -56,6 +57,7 @@ private:
     DBGrid *m_baseGrid = nullptr;
     DBGrid *m_unitGrid = nullptr;
     QTabWidget *m_pages = nullptr;
+    QToolBar *m_toolBar = nullptr;
     FindBar *m_findBar = nullptr;
     GroupingTree *m_groups = nullptr;
     QButtonGroup *m_shown = nullptr;

@@ -42,9 +42,7 @@ GroupingTree::GroupingTree(const QList<Grouping> &groupings, QWidget *parent)
             build(grouping);
         } catch (const DbError &e) {
             Q_EMIT groupingFailed(e);
-            return;
         }
-        Q_EMIT groupingChosen(grouping);
     });
 
     m_tree = newCategoryTree(this);

@@ -53,8 +53,7 @@ public:
     std::optional<Choice> selected() const;
 
 Q_SIGNALS:
-    // The user chose another grouping (the tree is filled already) or failed to.
-    void groupingChosen(int grouping);
+    // The tree of a grouping the user chose could not be filled.
     void groupingFailed(const pk::DbError &error);
     void nodeClicked();
 
