@@ -12,9 +12,11 @@
 #include "core/transaction.h"
 #include "dictionaries/Ubasetreecapitaltype.h"
 #include "framework/findbar.h"
+#include "goods/Ubaselistgoods.h"
 #include "partners/Ubaselistclient.h"
 #include "services/dictionaries/storebook.h"
 #include "services/goods/goodsbook.h"
+#include "services/goods/goodsprices.h"
 #include "services/stock/stockrows.h"
 #include "stock/Ubaseinitstore.h"
 #include "stock/Ubasestoresum.h"
@@ -31,8 +33,10 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -432,6 +436,72 @@ void clientListTreeClick(benchmark::State &state)
     }
 }
 
+// ---- goods list, quick filter and price recalculation -------------------------------------
+
+// The goods list's own statement, read by the bare engine.
+void goodsListOwnBareQuery(benchmark::State &state)
+{
+    readEveryValue(state, TFBaseListGoods::baseStatement(TFBaseListGoods::State::InUse) + QStringLiteral(" ORDER BY G.G_ID"));
+}
+
+// Opening the window: the statement, the column layout, the find bar, the type tree and the
+// empty print list.
+void goodsListOpen(benchmark::State &state)
+{
+    test::TestHost host(*g_db);
+    for (auto _ : state) {
+        auto list = std::make_unique<TFBaseListGoods>();
+        state.counters["rows"] = double(list->query()->rowCount());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+}
+
+// One character typed into the quick filter with "实时过滤" ticked: the rows are filtered
+// and the grid shows them.
+void goodsListKeystroke(benchmark::State &state)
+{
+    test::TestHost host(*g_db);
+    TFBaseListGoods list;
+    list.findChild<QCheckBox *>(QStringLiteral("cb_LiveFilter"))->setChecked(true);
+    auto *edit = list.findChild<QLineEdit *>(QStringLiteral("ed_QuickFilter"));
+    for (auto _ : state) {
+        QTest::keyClick(edit, Qt::Key_X);
+        state.counters["rows"] = double(list.query()->rowCount());
+        state.PauseTiming();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        state.ResumeTiming();
+    }
+}
+
+// Every run gives a new factor, so that every price changes.
+int g_factorRound = 0;
+
+Money nextFactor()
+{
+    return Money::fromUnits(10000 + 100 * (++g_factorRound % 50 + 1));
+}
+
+void recalculationBare(benchmark::State &state)
+{
+    const QString product = g_db->dialect().decimalProduct(QStringLiteral("COALESCE(G_Price, 0)"), QStringLiteral("?"));
+    for (auto _ : state) {
+        Transaction transaction(*g_db);
+        const int rows = g_db->execute(QStringLiteral("UPDATE B_Goods SET G_SalePrice = %1").arg(product), {QVariant::fromValue(nextFactor())});
+        transaction.commit();
+        state.counters["rows"] = rows;
+    }
+}
+
+void recalculationService(benchmark::State &state)
+{
+    GoodsPrices prices(*g_db, {1, QStringLiteral("bench"), QStringLiteral("TFBaseEditGoodsPrice"), QDateTime::currentDateTime()});
+    // The history grows over the runs as it does in a shop (it is emptied when pkbench ends).
+    for (auto _ : state)
+        state.counters["rows"] = prices.recalculate(QStringLiteral("G_SalePrice"), QStringLiteral("G_Price"), nextFactor(), {});
+}
+
 // ---- stock worksheets: 50 stores × 100,000 goods ----------------------------------------
 
 size_t residentBytes();
@@ -700,6 +770,10 @@ const Figure Figures[] = {
     {"save a new goods item (ms)", "new_goods/save", nullptr, 50.0},
     {"build a tree of 5,000 nodes vs bare query", "category_tree/build", "category_tree/bare_query", 0.0},
     {"build a tree of 5,000 nodes (ms)", "category_tree/build", nullptr, 200.0},
+    {"open the goods list vs bare query", "goods_list/open", "goods_list/bare_list_statement", 1.3},
+    {"goods list: one quick-filter keystroke (ms)", "goods_list/keystroke", nullptr, 10.0},
+    {"recalculate one price of every goods item vs bare UPDATE", "price_recalculation/service", "price_recalculation/bare_update", 1.5},
+    {"recalculate one price of every goods item (ms)", "price_recalculation/service", nullptr, 1000.0},
     {"open the opening-stock sheet, 5,000,000 rows: usable (ms)", "opening_stock/open", nullptr, 2000.0},
     {"opening-stock sheet: all rows counted (ms)", "opening_stock/totals", nullptr, 0.0},
     {"opening-stock sheet: click one store vs bare query", "opening_stock/store_click", "opening_stock/store_bare", 1.3},
@@ -831,6 +905,11 @@ int main(int argc, char **argv)
     configure(benchmark::RegisterBenchmark("client_list/tree_click", clientListTreeClick), 1);
     configure(benchmark::RegisterBenchmark("category_tree/bare_query", treeBareQuery), 1);
     configure(benchmark::RegisterBenchmark("category_tree/build", treeBuild), 1);
+    configure(benchmark::RegisterBenchmark("goods_list/bare_list_statement", goodsListOwnBareQuery), 1);
+    configure(benchmark::RegisterBenchmark("goods_list/open", goodsListOpen), 1);
+    configure(benchmark::RegisterBenchmark("goods_list/keystroke", goodsListKeystroke), 10);
+    configure(benchmark::RegisterBenchmark("price_recalculation/bare_update", recalculationBare), 1);
+    configure(benchmark::RegisterBenchmark("price_recalculation/service", recalculationService), 1);
     configure(benchmark::RegisterBenchmark("opening_stock/open", openingStockOpen), 1);
     configure(benchmark::RegisterBenchmark("opening_stock/store_bare", openingStockStoreBare), 1);
     configure(benchmark::RegisterBenchmark("opening_stock/store_click", openingStockStoreClick), 1);
@@ -878,6 +957,11 @@ int main(int argc, char **argv)
                 "<=300", sheetMemory.megabytes <= 300 ? "" : "  MISSED", sheetMemory.rowsRead);
     g_goodsList.reset();
     g_goodsTable.reset();
+    try {
+        g_db->execute(QStringLiteral("DELETE FROM B_GoodsPriceHistory"));
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "pkbench: %s\n", qUtf8Printable(e.text()));
+    }
     g_db.reset();
     return 0;
 }

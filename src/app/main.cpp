@@ -9,8 +9,11 @@
 #include "tfmain.h"
 
 #include "core/database.h"
+#include "devices/installation.h"
 #include "host/users.h"
 #include "services/goods/barcodelibrary.h"
+#include "services/members/cardcentreaccount.h"
+#include "services/members/cardsettings.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -106,7 +109,7 @@ int main(int argc, char *argv[])
 {
     // Screenshots and the command-line tasks need no display: they run offscreen unless told otherwise.
     for (int i = 1; i < argc; ++i) {
-        for (const char *task : {"--screenshot", "--list-forms", "--build-barcode-library", "--init", "--demo", "--help", "-h"}) {
+        for (const char *task : {"--screenshot", "--list-forms", "--build-barcode-library", "--init", "--demo", "--create-card-account", "--help", "-h"}) {
             if (qstrcmp(argv[i], task) == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
         }
@@ -140,14 +143,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption libraryOption(QStringLiteral("barcode-library"), QStringLiteral("条码库文件，默认为程序文件夹中的 BBM.db"),
                                            QStringLiteral("path"),
                                            QDir(QCoreApplication::applicationDirPath()).filePath(pk::BarcodeLibrary::FileName));
+    const QCommandLineOption cardAccountOption(QStringLiteral("create-card-account"),
+                                               QStringLiteral("在总部数据库中按储值卡设置的卡中心账号创建分店账号"));
     parser.addOptions({dbOption, initOption, adminPasswordOption, demoOption, userOption, passwordOption, openOption, argOption,
-                       text1Option, screenshotOption, pageOption, listOption, buildLibraryOption, libraryOption});
+                       text1Option, screenshotOption, pageOption, listOption, buildLibraryOption, libraryOption, cardAccountOption});
     parser.process(app);
     if (parser.isSet(buildLibraryOption)) {
         QTextStream messages(stderr);
         return Startup::buildBarcodeLibrary(parser.value(buildLibraryOption), parser.value(libraryOption), messages);
     }
-    const bool interactive = !parser.isSet(screenshotOption) && !parser.isSet(userOption) && !parser.isSet(initOption);
+    const bool interactive = !parser.isSet(screenshotOption) && !parser.isSet(userOption) && !parser.isSet(initOption)
+        && !parser.isSet(cardAccountOption);
 
     ModuleLibrary module;
     QString error;
@@ -166,11 +172,34 @@ int main(int argc, char *argv[])
         return fail(error, interactive);
 
     pk::UserStore users(*db);
+    if (parser.isSet(cardAccountOption)) {
+        // The account of the card settings, made at the head office for the branches.
+        try {
+            const pk::CardSettings settings = pk::CardSettings::read(*db);
+            const std::optional<QString> password = pk::plainPassword(settings.storedCentrePassword);
+            if (settings.centreUser.isEmpty() || !password)
+                return fail(QStringLiteral("储值卡设置中没有可用的卡中心账号名称和密码。"), false);
+            pk::cardcentreaccount::createBranchAccount(*db, settings.centreUser, *password);
+            std::printf("%s\n", qUtf8Printable(QStringLiteral("卡中心账号 %1 已创建。").arg(settings.centreUser)));
+        } catch (const pk::DbError &e) {
+            return fail(e.text(), false);
+        }
+        return 0;
+    }
     if (parser.isSet(initOption) || parser.isSet(demoOption)) {
         try {
             if (parser.isSet(initOption)) {
                 if (users.hasUsers())
                     return fail(QStringLiteral("数据库已经初始化过，不能再次初始化。"), false);
+                // The key that enciphers stored passwords lives beside the database, never in it.
+                using pk::devices::installation::KeyCreation;
+                const KeyCreation key = pk::devices::installation::createKey(&error);
+                if (key == KeyCreation::Failed)
+                    return fail(error, false);
+                std::printf("%s\n", qUtf8Printable(key == KeyCreation::Created
+                                                       ? QStringLiteral("安装密钥已生成：%1（共用数据库的每台电脑都需要它的副本）")
+                                                             .arg(pk::devices::installation::keyPath())
+                                                       : QStringLiteral("使用已有的安装密钥：%1").arg(pk::devices::installation::keyPath())));
                 const QString password = parser.isSet(adminPasswordOption)
                     ? Startup::readPasswordFile(parser.value(adminPasswordOption), &error)
                     : promptPassword(QStringLiteral("管理员 admin 的密码："));

@@ -296,6 +296,7 @@ void ReportDesignerDialog::loadList(int selectId)
 
 void ReportDesignerDialog::showTemplate(const pk::report::ReportTemplate &report)
 {
+    m_labels = report.labels;
     m_name->setText(report.name);
     m_landscape->setChecked(report.landscape);
     m_margin->setValue(report.marginMm);
@@ -335,6 +336,8 @@ pk::report::ReportTemplate ReportDesignerDialog::editedTemplate() const
     report.name = m_name->text().trimmed();
     report.landscape = m_landscape->isChecked();
     report.marginMm = m_margin->value();
+    // The designer edits no labels: a label template keeps its own through an edit.
+    report.labels = m_labels;
     report.header = linesOf(m_header);
     report.fields = linesOf(m_fields);
     report.summary = linesOf(m_summary);

@@ -36,6 +36,7 @@ private:
     pk::HostServices &m_host;
     QString m_formClass;
     int m_currentId = 0;
+    std::optional<pk::report::LabelSheet> m_labels;
     QListWidget *m_list = nullptr;
     QLineEdit *m_name = nullptr;
     QCheckBox *m_landscape = nullptr;

@@ -83,6 +83,10 @@ public:
                  quoteIdentifier(versionColumn));
     }
 
+    QString decimalProduct(const QString &left, const QString &right) const override
+    {
+        return QStringLiteral("decimal_mul(%1, %2)").arg(left, right);
+    }
     QString addDays(const QString &timestampExpr, const QString &daysExpr) const override
     {
         return QStringLiteral("datetime(%1, (%2) || ' days')").arg(timestampExpr, daysExpr);
@@ -144,6 +148,10 @@ public:
             .arg(quoteIdentifier(QStringLiteral("tr_") + table + QStringLiteral("_rowver")), quoteIdentifier(table));
     }
 
+    QString decimalProduct(const QString &left, const QString &right) const override
+    {
+        return QStringLiteral("round(CAST(%1 AS NUMERIC) * CAST(%2 AS NUMERIC), 4)").arg(left, right);
+    }
     QString addDays(const QString &timestampExpr, const QString &daysExpr) const override
     {
         return QStringLiteral("(%1 + (%2) * INTERVAL '1 day')").arg(timestampExpr, daysExpr);

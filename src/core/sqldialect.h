@@ -53,6 +53,10 @@ public:
     virtual QString likePredicate(const QString &column) const = 0;
     static QString escapeLike(const QString &text);
 
+    // The product of two decimal expressions rounded half away from zero to four places,
+    // exactly as Money::multipliedBy computes it (SQLite has no exact arithmetic of its own).
+    virtual QString decimalProduct(const QString &left, const QString &right) const = 0;
+
     // Date arithmetic on timestamp expressions.
     virtual QString addDays(const QString &timestampExpr, const QString &daysExpr) const = 0;
     virtual QString dateOf(const QString &timestampExpr) const = 0;

@@ -106,6 +106,29 @@ void sumValue(sqlite3_context *context)
         sqlite3_result_double(context, double(units) / Money::Scale);
 }
 
+// decimal_mul(a, b): the product rounded half away from zero to four places, as the
+// decimal text the program writes; NULL when either side is NULL.
+void multiplyDecimals(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL || sqlite3_value_type(arguments[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    constexpr __int128 Largest = std::numeric_limits<qint64>::max();
+    const __int128 left = unitsOf(arguments[0]);
+    const __int128 right = unitsOf(arguments[1]);
+    const bool factorsFit = left <= Largest && left >= -Largest && right <= Largest && right >= -Largest;
+    // Factors of 64 bits give a product that fits 128.
+    const __int128 exact = factorsFit ? left * right : 0;
+    if (!factorsFit || (exact < 0 ? -exact : exact) / Money::Scale >= Largest) {
+        sqlite3_result_error(context, "decimal product overflow", -1);
+        return;
+    }
+    const Money product = Money::fromUnits(qint64(left)).multipliedBy(Money::fromUnits(qint64(right)));
+    const QByteArray text = product.toPlainString().toLatin1();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
 sqlite3 *handleOf(const QSqlDatabase &connection)
 {
     const QVariant handle = connection.isOpen() && connection.driver() ? connection.driver()->handle() : QVariant();
@@ -125,6 +148,9 @@ void installDecimalSupport(const QSqlDatabase &connection)
     if (rc == SQLITE_OK)
         rc = sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, sumValue, sumValue,
                                             sumInverse, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "decimal_mul", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, multiplyDecimals, nullptr,
+                                        nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw DbError(DbErrorKind::Connection, StatementKind::Other,
                       QStringLiteral("无法为 SQLite 连接安装小数运算：%1").arg(QString::fromUtf8(sqlite3_errstr(rc))), QString::number(rc));

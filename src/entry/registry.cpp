@@ -23,8 +23,13 @@
 #include "dictionaries/Ubasetreestandy.h"
 #include "dictionaries/Ubasetreeviptype.h"
 #include "employees/Ubaseemployee.h"
+#include "goods/Ubaseeditgoodsprice.h"
 #include "goods/Ubaseinfgoods.h"
+#include "goods/Ubaseingoodstz.h"
+#include "goods/Ubaselistgoods.h"
+#include "goods/Ubaseselectgoodstype.h"
 #include "goods/Ubaseunit.h"
+#include "members/Ubasevipset.h"
 #include "partners/Ubaseinfclient.h"
 #include "partners/Ubaseinfvender.h"
 #include "partners/Ubaselistclient.h"
@@ -80,6 +85,7 @@ const FormTable &modalForms()
 {
     static const FormTable table{
         form<TFBaseDEditBank>("TFBaseDEditBank", "帐户资料", Framework),
+        form<TFBaseVIPSet>("TFBaseVIPSet", "储值卡设置", Subsystem::PosAndMembers),
         form<TFBaseDEditLSFD>("TFBaseDEditLSFD", "连锁分店", Framework),
         form<TFBaseDEditTank>("TFBaseDEditTank", "专柜资料", Framework),
         form<TFBaseDEditDepartment>("TFBaseDEditDepartment", "部门资料", Framework),
@@ -115,6 +121,7 @@ const FormTable &modalForms()
                                  goods->setRecordKey(arg);
                                  goods->OpenData();
                              }),
+        form<TFBaseSelectGoodsType>("TFBaseSelectGoodsType", "选择类型", Partners),
     };
     return table;
 }
@@ -125,6 +132,11 @@ const FormTable &windowForms()
     static const FormTable table{
         form<TFBaseListClient>("TFBaseListClient", "客户资料", Partners),
         form<TFBaseListVendor>("TFBaseListVendor", "供应商资料", Partners),
+        form<TFBaseListGoods>("TFBaseListGoods", "货品资料", Partners),
+        // text1 "Time": the sheet of time-limited prices.
+        form<TFBaseEditGoodsPrice>("TFBaseEditGoodsPrice", "商品改价", Partners,
+                                   [](TFBase *f, int, const QString &mode) { static_cast<TFBaseEditGoodsPrice *>(f)->setMode(mode); }),
+        form<TFBaseInGoodsTZ>("TFBaseInGoodsTZ", "商品进货台帐", Partners),
         form<TFBaseSalesPromotion>("TFBaseSalesPromotion", "购物券登记", Framework),
         form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),
         form<TFBaseInitStore>("TFBaseInitStore", "初始库存", Stock),

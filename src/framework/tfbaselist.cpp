@@ -171,6 +171,7 @@ void TFBaseList::Load(const QString &viewName, const listquery::Predicate &find)
         return;
     }
     QApplication::restoreOverrideCursor();
+    rowsLoaded();
 }
 
 void TFBaseList::loadFindColumns()

@@ -55,7 +55,8 @@ public Q_SLOTS:
     void pm_EditClick();
     virtual void sbt_DeleteClick();
     void sbt_DetailClick();
-    void sbt_PrintClick();
+    // Prints the grid through the host; a list with a second grid prints the one shown.
+    virtual void sbt_PrintClick();
     void sbt_ColumnsClick();
     void sbt_ExportClick();
     void sbt_QuitClick();
@@ -79,6 +80,9 @@ protected:
     // The row is deleted from the delete table after the question; refusals by the
     // concrete list come first.
     void deleteCurrentRow();
+    // Runs after every load of the rows: what a concrete list keeps over a re-query (a
+    // filter on the loaded rows, say) is applied again here.
+    virtual void rowsLoaded() {}
 
     void showEvent(QShowEvent *event) override;
     // Layouts kept, the main window told (message 1124).

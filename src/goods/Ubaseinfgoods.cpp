@@ -466,6 +466,14 @@ void TFBaseInfGoods::loadLists()
     m_unit->setItemsKeepingText(unitList(QStringLiteral("单位")));
 }
 
+void TFBaseInfGoods::carryValues(const QHash<QString, QVariant> &values)
+{
+    m_carryValues = true;
+    m_carried.clear();
+    for (const QString &field : CarriedFields)
+        m_carried.insert(field, values.value(field));
+}
+
 void TFBaseInfGoods::OpenData()
 {
     loadLists();
@@ -949,6 +957,7 @@ void TFBaseInfGoods::writeChanges()
     GoodsBook::SaveOptions options;
     options.markOwnGoods = !host().bMasterDian() && host().accOption().branchOwnGoods();
     options.goodsCodeOption = host().accOption().goodsCodeOption();
+    options.changer = {host().userId(), host().operatorName(), formClass(), host().now()};
     GoodsBook(host().DBCon()).save(m_query, m_barcodes, &m_components, options);
 }
 

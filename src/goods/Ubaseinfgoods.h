@@ -36,6 +36,9 @@ public:
     ~TFBaseInfGoods() override;
 
     void OpenData() override;
+    // "复制新增" of the goods list: the new item (and every further new one while the form
+    // is open) starts with these values, as after "保存并新增"; call before OpenData.
+    void carryValues(const QHash<QString, QVariant> &values);
 
     pk::Dataset *barcodes() { return &m_barcodes; }
     pk::Dataset *components() { return &m_components; }

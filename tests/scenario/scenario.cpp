@@ -6,7 +6,9 @@
 
 #include "app/demodata.h"
 #include "core/datasetmodel.h"
+#include "devices/installation.h"
 #include "entry/pkbase.h"
+#include "services/members/devicelibraries.h"
 #include "framework/tfbase.h"
 #include "framework/tfbasecom.h"
 
@@ -36,11 +38,13 @@
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <functional>
 #include <stdexcept>
@@ -320,6 +324,8 @@ private:
             {u"now", {}, 1, 1, [](Runner &r, Arguments a) { r.now(a[0]); }},
             {u"card", {}, 1, 1, [](Runner &r, Arguments a) { r.m_host.cardReader().present(a[0]); }},
             {u"nocard", {}, 0, 0, [](Runner &r, Arguments) { r.m_host.cardReader().remove(); }},
+            {u"cardcentre", {}, 1, 1, [](Runner &r, Arguments a) { r.cardCentre(a[0]); }},
+            {u"centre-sql", {}, 1, 1, [](Runner &r, Arguments a) { r.centre().exec(a[0]); }},
             {u"answer", {}, 1, 1, [](Runner &r, Arguments a) { r.answer(a[0]); }},
             {u"file", {}, 1, 2, [](Runner &r, Arguments a) { r.file(a[0], a.value(1, QStringLiteral("1"))); }},
             {u"pick", {}, 1, 1, [](Runner &r, Arguments a) {
@@ -378,6 +384,10 @@ private:
              }},
             {u"expect", u"sql", 2, 2, [](Runner &r, Arguments a) {
                  QSqlQuery query = r.m_db.exec(a[0]);
+                 expectText(query.next() ? sqlText(query.value(0), query.record().field(0).metaType()) : QString(), a[1]);
+             }},
+            {u"expect", u"centre-sql", 2, 2, [](Runner &r, Arguments a) {
+                 QSqlQuery query = r.centre().exec(a[0]);
                  expectText(query.next() ? sqlText(query.value(0), query.record().field(0).metaType()) : QString(), a[1]);
              }},
             {u"expect", u"count", 2, 2, [](Runner &r, Arguments a) {
@@ -442,6 +452,12 @@ private:
         // A user waits for a form's long command (its progress window) to end before going on.
         if (anyFormBusy()) {
             m_nextStep.start(10);
+            return;
+        }
+        // A magnetic card presented goes through the reader of a swipe dialog that waits for
+        // one; the dialog ends before the script goes on.
+        if (m_host.cardReader().swipeIfWaiting()) {
+            m_nextStep.start(0);
             return;
         }
         // What happened since the previous command returned (a timer during `wait`, a modal
@@ -695,6 +711,33 @@ private:
         QWidget *window = w->window();
         window->activateWindow();
         QApplication::setActiveWindow(window);
+    }
+
+    // A second database of the run's engine becomes the card centre of the company: the
+    // address library finds it, and the card settings hold an account that reaches it.
+    void cardCentre(const QString &company)
+    {
+        if (m_centre)
+            failWith(QStringLiteral("the card centre exists already"));
+        m_centre = std::make_unique<test::ScratchDatabase>(test::ScratchDatabase::Content::CurrentSchema, m_db.engine(), std::nullopt);
+        const DatabaseUrl &url = m_centre->db().url();
+        const QString address = url.engine == Engine::SQLite
+            ? QString(QStringLiteral("sqlite:") + url.path)
+            : QString(QString::fromUtf8(QUrl::toPercentEncoding(url.host)) + u'/' + url.databaseName);
+        if (!devices::installation::setCardCentreAddress(company, address))
+            failWith(QStringLiteral("the address of the card centre cannot be kept"));
+        const std::optional<QString> password = url.password.isEmpty() ? QString() : zdhmm::EncrypKeydll(url.password);
+        if (!password)
+            failWith(QStringLiteral("the password library cannot encipher the account's password"));
+        m_db.execute(QStringLiteral("UPDATE P_VIPSet SET DServer = ?, DUser = ?, DPwd = ?, DPort = ?"),
+                     {company, url.user, *password, url.port > 0 ? url.port : 5432});
+    }
+
+    Database &centre()
+    {
+        if (!m_centre)
+            failWith(QStringLiteral("no card centre: name one with cardcentre first"));
+        return m_centre->db();
     }
 
     void seed(const QString &dataSet)
@@ -1023,6 +1066,7 @@ private:
 
     Database &m_db;
     test::TestHost &m_host;
+    std::unique_ptr<test::ScratchDatabase> m_centre;
     QList<Command> m_commands;
     qsizetype m_index = 0;
     QTimer m_nextStep;
@@ -1048,6 +1092,14 @@ Outcome runFile(const QString &path, Engine engine, const std::optional<Database
     } catch (const std::runtime_error &e) {
         return {false, 0, QString(), QString::fromUtf8(e.what())};
     }
+    // The installation (its key, the card-centre addresses) and the card in the readers are
+    // the file's own.
+    QTemporaryDir installation;
+    qputenv("PK_INSTALLATION_DIR", QFile::encodeName(installation.path()));
+    qputenv("PK_CARD_FILE", QFile::encodeName(installation.filePath(QStringLiteral("card.json"))));
+    QString keyError;
+    if (devices::installation::createKey(&keyError) == devices::installation::KeyCreation::Failed)
+        return {false, 0, QString(), keyError};
     try {
         test::ScratchDatabase scratch(test::ScratchDatabase::Content::CurrentSchema, engine, server);
         test::TestHost host(scratch.db());

@@ -1,5 +1,6 @@
 #include "reportdocument.h"
 
+#include "barcodesymbol.h"
 #include "reportsource.h"
 
 #include "../export/gridtable.h"
@@ -289,7 +290,34 @@ ReportDocument layoutReport(const ReportTemplate &report, const ReportSource &so
     for (const TextLine &line : report.fields)
         pages.line(line, evaluator.expand(line.text));
 
-    if (!report.columns.isEmpty()) {
+    if (report.labels) {
+        // Across the page and down it, as many to a row as fit, the rows in order.
+        const LabelSheet &sheet = *report.labels;
+        const int across = std::max(1, int((pages.width() + sheet.gapMm) / (sheet.widthMm + sheet.gapMm)));
+        for (int r = 0; r < source.rowCount(); ++r) {
+            const int column = r % across;
+            if (column == 0) {
+                if (r > 0)
+                    pages.advance(sheet.heightMm + sheet.gapMm);
+                if (!pages.fits(sheet.heightMm))
+                    pages.newPage();
+            }
+            const QPointF corner(pages.left() + column * (sheet.widthMm + sheet.gapMm), pages.y());
+            if (sheet.frame)
+                pages.add({QRectF(corner, QSizeF(sheet.widthMm, sheet.heightMm)), QString(), 9, false, Qt::AlignLeft, true});
+            evaluator.row = r;
+            for (const LabelElement &element : sheet.elements) {
+                ReportDocument::Item item{element.rectMm.translated(corner), evaluator.expand(element.text), element.pointSize, element.bold,
+                                          element.align | Qt::AlignVCenter};
+                if (element.barcode)
+                    item.barcode = element.symbology;
+                pages.add(item);
+            }
+        }
+        if (source.rowCount() > 0)
+            pages.advance(sheet.heightMm + sheet.gapMm);
+        evaluator.row = source.currentRow();
+    } else if (!report.columns.isEmpty()) {
         double natural = 0;
         for (const Column &c : report.columns)
             natural += c.widthMm;
@@ -450,6 +478,9 @@ void ReportDocument::paintPage(QPainter &painter, int page, const QRectF &pageRe
             painter.setPen(QPen(Qt::black, std::max(1.0, 0.2 * scale)));
             painter.drawRect(rect);
         }
+        // A barcode that cannot be drawn (no data, a wrong check digit) shows its text instead.
+        if (item.barcode && paintBarcode(painter, rect, *item.barcode, item.text))
+            continue;
         QFont font = painter.font();
         font.setPixelSize(std::max(1, qRound(item.pointSize * MmPerPoint * scale)));
         font.setBold(item.bold);

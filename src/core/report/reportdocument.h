@@ -36,6 +36,8 @@ public:
         Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
         bool frame = false;
         bool shaded = false;
+        // Set: the text is drawn as a barcode of this symbology (with its digits under it).
+        std::optional<Symbology> barcode;
     };
 
     QString title;

@@ -11,7 +11,9 @@ namespace pk::report {
 namespace {
 
 const char *const FormatName = "pk-report";
-constexpr int FormatVersion = 1;
+// Version 2 added labels; a template without them is still written as version 1, so that
+// older programs go on reading it.
+constexpr int FormatVersion = 2;
 
 QString alignName(Qt::Alignment align)
 {
@@ -53,6 +55,56 @@ QList<TextLine> linesFromJson(const QJsonValue &value)
     return lines;
 }
 
+const char *const SymbologyNames[] = {"auto", "ean13", "ean8", "code128"};
+
+QJsonObject labelsToJson(const LabelSheet &sheet)
+{
+    QJsonArray elements;
+    for (const LabelElement &e : sheet.elements)
+        elements.append(QJsonObject{{QStringLiteral("text"), e.text},
+                                    {QStringLiteral("x"), e.rectMm.x()},
+                                    {QStringLiteral("y"), e.rectMm.y()},
+                                    {QStringLiteral("width"), e.rectMm.width()},
+                                    {QStringLiteral("height"), e.rectMm.height()},
+                                    {QStringLiteral("size"), e.pointSize},
+                                    {QStringLiteral("bold"), e.bold},
+                                    {QStringLiteral("align"), alignName(e.align)},
+                                    {QStringLiteral("barcode"), e.barcode},
+                                    {QStringLiteral("symbology"), QLatin1String(SymbologyNames[int(e.symbology)])}});
+    return QJsonObject{{QStringLiteral("width"), sheet.widthMm},
+                       {QStringLiteral("height"), sheet.heightMm},
+                       {QStringLiteral("gap"), sheet.gapMm},
+                       {QStringLiteral("frame"), sheet.frame},
+                       {QStringLiteral("elements"), elements}};
+}
+
+LabelSheet labelsFromJson(const QJsonObject &o)
+{
+    LabelSheet sheet;
+    sheet.widthMm = std::clamp(o.value(QStringLiteral("width")).toDouble(64), 10.0, 200.0);
+    sheet.heightMm = std::clamp(o.value(QStringLiteral("height")).toDouble(34), 5.0, 280.0);
+    sheet.gapMm = std::clamp(o.value(QStringLiteral("gap")).toDouble(2), 0.0, 50.0);
+    sheet.frame = o.value(QStringLiteral("frame")).toBool(true);
+    for (const QJsonValue &v : o.value(QStringLiteral("elements")).toArray()) {
+        const QJsonObject e = v.toObject();
+        LabelElement element;
+        element.text = e.value(QStringLiteral("text")).toString();
+        element.rectMm = QRectF(e.value(QStringLiteral("x")).toDouble(), e.value(QStringLiteral("y")).toDouble(),
+                                e.value(QStringLiteral("width")).toDouble(10), e.value(QStringLiteral("height")).toDouble(5));
+        element.pointSize = e.value(QStringLiteral("size")).toDouble(9);
+        element.bold = e.value(QStringLiteral("bold")).toBool();
+        element.align = alignFrom(e.value(QStringLiteral("align")).toString());
+        element.barcode = e.value(QStringLiteral("barcode")).toBool();
+        const QString symbology = e.value(QStringLiteral("symbology")).toString();
+        for (int i = 0; i < int(std::size(SymbologyNames)); ++i) {
+            if (symbology == QLatin1String(SymbologyNames[i]))
+                element.symbology = Symbology(i);
+        }
+        sheet.elements << element;
+    }
+    return sheet;
+}
+
 QString totalName(Total total)
 {
     return total == Total::Sum ? QStringLiteral("sum") : total == Total::Count ? QStringLiteral("count") : QStringLiteral("none");
@@ -69,8 +121,8 @@ QByteArray ReportTemplate::toBlob() const
                                        {QStringLiteral("width"), c.widthMm},
                                        {QStringLiteral("right"), c.alignRight},
                                        {QStringLiteral("total"), totalName(c.total)}});
-    const QJsonObject root{{QStringLiteral("format"), QLatin1String(FormatName)},
-                           {QStringLiteral("version"), FormatVersion},
+    QJsonObject root{{QStringLiteral("format"), QLatin1String(FormatName)},
+                           {QStringLiteral("version"), labels ? FormatVersion : 1},
                            {QStringLiteral("name"), name},
                            {QStringLiteral("landscape"), landscape},
                            {QStringLiteral("margin"), marginMm},
@@ -79,6 +131,8 @@ QByteArray ReportTemplate::toBlob() const
                            {QStringLiteral("columns"), columnArray},
                            {QStringLiteral("summary"), linesToJson(summary)},
                            {QStringLiteral("footer"), linesToJson(footer)}};
+    if (labels)
+        root.insert(QStringLiteral("labels"), labelsToJson(*labels));
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -107,6 +161,8 @@ std::optional<ReportTemplate> ReportTemplate::fromBlob(const QByteArray &blob, Q
     t.fields = linesFromJson(root.value(QStringLiteral("fields")));
     t.summary = linesFromJson(root.value(QStringLiteral("summary")));
     t.footer = linesFromJson(root.value(QStringLiteral("footer")));
+    if (root.contains(QStringLiteral("labels")))
+        t.labels = labelsFromJson(root.value(QStringLiteral("labels")).toObject());
     for (const QJsonValue &v : root.value(QStringLiteral("columns")).toArray()) {
         const QJsonObject o = v.toObject();
         const QString total = o.value(QStringLiteral("total")).toString();
@@ -137,6 +193,28 @@ ReportTemplate ReportTemplate::standard(const ReportSource &source, const QStrin
     t.footer << TextLine{QStringLiteral("[CompanyAddr]  电话：[CompanyTel]  传真：[CompanyFax]"), 9, false, Qt::AlignLeft}
              << TextLine{QStringLiteral("[PrintBillRemark]"), 9, false, Qt::AlignLeft}
              << TextLine{QStringLiteral("共[Pages]页 第[Page]页"), 9, false, Qt::AlignRight};
+    return t;
+}
+
+ReportTemplate ReportTemplate::shelfLabels(const QString &name)
+{
+    ReportTemplate t;
+    t.name = name;
+    t.marginMm = 8;
+    LabelSheet sheet;
+    sheet.widthMm = 62;
+    sheet.heightMm = 38;
+    sheet.gapMm = 2;
+    const auto text = [](const char *expression, double x, double y, double w, double h, double size, bool bold = false,
+                         Qt::Alignment align = Qt::AlignLeft) {
+        return LabelElement{QString::fromUtf8(expression), QRectF(x, y, w, h), size, bold, align};
+    };
+    sheet.elements << text("[G_Name]", 2, 1.5, 58, 6, 11, true, Qt::AlignHCenter)
+                   << text("规格：[G_UnitRate]", 2, 8, 34, 4.5, 8) << text("单位：[G_Unit]", 36, 8, 24, 4.5, 8)
+                   << text("零售价：[G_SalePrice]", 2, 12.5, 34, 5.5, 10, true) << text("会员价：[V_Price]", 36, 12.5, 24, 5.5, 8);
+    LabelElement barcode{QStringLiteral("[G_BarCode]"), QRectF(6, 18.5, 50, 18), 8, false, Qt::AlignHCenter, true, Symbology::Auto};
+    sheet.elements << barcode;
+    t.labels = sheet;
     return t;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -34,6 +35,33 @@ struct Column
     Total total = Total::None;
 };
 
+// How a label element draws a barcode: EAN-13 or EAN-8 for digits that end in their check
+// digit, Code 128 for any other text (Auto); or always the one named.
+enum class Symbology { Auto, Ean13, Ean8, Code128 };
+
+// One element of a label: a line of text, or a barcode of the text's value.
+struct LabelElement
+{
+    QString text;      // "[...]" expressions as in the text lines, for the label's row
+    QRectF rectMm;     // millimetres from the label's top left corner
+    double pointSize = 9;
+    bool bold = false;
+    Qt::Alignment align = Qt::AlignLeft;
+    bool barcode = false;
+    Symbology symbology = Symbology::Auto;
+};
+
+// Labels instead of a band of rows: one label per row of the data, across the page and
+// down it, several to a page.
+struct LabelSheet
+{
+    double widthMm = 64;
+    double heightMm = 34;
+    double gapMm = 2;
+    bool frame = true; // a cutting line around each label
+    QList<LabelElement> elements;
+};
+
 // A report template, stored as one blob in B_Report.ReportData.
 struct ReportTemplate
 {
@@ -45,12 +73,15 @@ struct ReportTemplate
     QList<Column> columns;   // one row per row of the data, with totals
     QList<TextLine> summary; // after the rows
     QList<TextLine> footer;  // at the bottom of every page
+    std::optional<LabelSheet> labels; // set: the rows print as labels, not as columns
 
     QByteArray toBlob() const;
     // Nothing (and the reason) when the blob is not a template of this program.
     static std::optional<ReportTemplate> fromBlob(const QByteArray &blob, QString *error);
     // A first template for a form's data: company and title, its columns, a count and the page numbers.
     static ReportTemplate standard(const ReportSource &source, const QString &name);
+    // Shelf labels of goods: name, specification, unit, retail and member price, barcode.
+    static ReportTemplate shelfLabels(const QString &name);
 };
 
 } // namespace pk::report

@@ -144,9 +144,97 @@ void seedListLayouts(Database &db)
 void seedStockLayouts(Database &db);
 void seedCountSheetTemplate(Database &db);
 
-// The goods record's grid of extra barcodes and packing units.
+// The goods list: what a shop looks at first, then what it finds by.
+void seedGoodsList(Database &db)
+{
+    seedListLayout(db, QStringLiteral("vwm_GoodsList"),
+                   {{"G_ID", "编号", 80, true, false, 1, "G."},
+                    {"G_Name", "货品名称", 150, true, false, 1, "G."},
+                    {"G_BarCode", "条码", 110, true, false, 1, "G."},
+                    {"G_Unit", "单位", 45, true, false, 1, "G."},
+                    {"G_UnitRate", "规格", 70, true, false, 1, "G."},
+                    {"TypeName", "货品类型", 90, true},
+                    {"TypeID", "类型", 60, false, false, 4, "G.", "B_GoodsType"},
+                    // Costs are no search field: a user who may not see them could find them out.
+                    {"G_Price", "成本价", 70, true, true},
+                    {"G_SalePrice", "销售价", 70, true, true, 2, "G."},
+                    {"V_Price", "会员价", 70, true, true, 2, "G."},
+                    {"G_TradePrice", "批发价", 70, true, true, 2, "G."},
+                    {"G_LastPrice", "最近进价", 70, true, true},
+                    {"V_Name", "主供应商", 110, true},
+                    {"V_ID", "供应商", 60, false, false, 4, "G.", "B_Vendor"},
+                    {"StandyName", "库存货位", 80, true},
+                    {"GreenName", "生鲜标识", 70, true},
+                    {"G_PArea", "产地", 70, true, false, 1, "G."},
+                    {"G_Manufacturer", "生产厂商", 120, true, false, 1, "G."},
+                    {"GStatus", "商品品态", 60, true, false, 1, "G."},
+                    {"GType", "经营形式", 60, true, false, 1, "G."},
+                    {"isZJ", "正价", 45, true, false, -1, "G."},
+                    {"Is_Pool", "联营货品", 60, false, false, -1, "G."},
+                    {"isBZQ", "含保质期", 60, false, false, -1, "G."},
+                    {"UseDateNum", "保质期(天)", 60, false, false, 2, "G."},
+                    {"G_PinYin", "拼音码", 70, false, false, 1, "G."},
+                    {"G_FullName", "货品全称", 150, false, false, 1, "G."},
+                    {"CalcWayName", "核算方式", 80, false},
+                    {"G_Price1", "一级价", 70, false, true},
+                    {"G_Price2", "二级价", 70, false, true},
+                    {"G_Price3", "三级价", 70, false, true},
+                    {"G_Price4", "四级价", 70, false, true},
+                    {"G_ReferPrice", "参考进价", 70, false, true},
+                    {"G_LastSalePrice", "最近售价", 70, false, true},
+                    {"TimePrice", "限时打折价", 70, false, true},
+                    {"SpecialPrice", "特价", 70, false, true},
+                    {"BeginDate", "开始时间", 120, false, false, 3, "G."},
+                    {"EndDate", "结束时间", 120, false, false, 3, "G."},
+                    {"G_MaxStoreNum", "最大库存", 60, false},
+                    {"G_MinStoreNum", "最小库存", 60, false},
+                    {"isStop", "暂停使用", 60, false}});
+    // The price sheet's find bar; its grid is laid out by the sheet itself.
+    seedListLayout(db, QStringLiteral("EditGoodsPrice"),
+                   {{"G_ID", "编号", 80, false, false, 1},
+                    {"G_Name", "货品", 150, false, false, 1},
+                    {"G_BarCode", "条码", 110, false, false, 1},
+                    {"G_PinYin", "拼音码", 70, false, false, 1},
+                    {"G_UnitRate", "规格", 70, false, false, 1},
+                    {"TypeID", "类型", 60, false, false, 4, "", "B_GoodsType"},
+                    {"V_ID", "供应商", 60, false, false, 4, "", "B_Vendor"},
+                    {"G_SalePrice", "销售价", 70, false, true, 2}});
+    seedForeignShow(db, QStringLiteral("B_GoodsType"), QStringLiteral("TypeID"), QStringLiteral("Name"));
+    seedForeignShow(db, QStringLiteral("B_Vendor"), QStringLiteral("V_ID"), QStringLiteral("V_Name"));
+}
+
+// Templates that a form needs to print at all: the goods list prints its print list as
+// shelf labels; the purchase ledger prints its rows under its own title.
+void seedReportTemplates(Database &db)
+{
+    using namespace report;
+    ReportTemplate ledger;
+    ledger.name = QStringLiteral("商品进货台帐");
+    ledger.landscape = true;
+    ledger.header << TextLine{QStringLiteral("[CompanyName]"), 14, true, Qt::AlignHCenter}
+                  << TextLine{QStringLiteral("商  品  进  货  台  帐"), 16, true, Qt::AlignHCenter}
+                  << TextLine{QStringLiteral("打印日期：[Date]"), 9, false, Qt::AlignRight};
+    const std::tuple<const char *, const char *, double, bool> columns[] = {
+        {"I_Date", "进货日期", 34, false}, {"G_Name", "商品名称", 40, false}, {"G_PArea", "产地", 18, false},
+        {"G_Manufacturer", "生产商", 30, false}, {"G_UnitRate", "规格", 18, false}, {"G_Unit", "单位", 12, false},
+        {"I_Price", "进价", 18, true}, {"I_Amount", "数量", 16, true}, {"Total", "金额", 20, true},
+        {"CreateDate", "生产日期", 22, false}, {"V_Name", "供货商", 32, false}, {"V_TaxNum", "工商号", 26, false}};
+    for (const auto &[field, caption, width, right] : columns)
+        ledger.columns << report::Column{QString::fromLatin1(field), QString::fromUtf8(caption), width, right,
+                                         qstrcmp(field, "Total") == 0 ? report::Total::Sum : report::Total::None};
+    ledger.footer << TextLine{QStringLiteral("共[Pages]页 第[Page]页"), 9, false, Qt::AlignRight};
+    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO B_Report (fm_Name, ReportName, isDefalut, ReportData) VALUES (?, ?, 1, ?)"));
+    db.run(insert, {QStringLiteral("TFBaseInGoodsTZ"), ledger.name, ledger.toBlob()});
+    const ReportTemplate labels = ReportTemplate::shelfLabels(QStringLiteral("货架标签"));
+    db.run(insert, {QStringLiteral("TFBaseListGoods"), labels.name, labels.toBlob()});
+}
+
+// The goods record's grid of extra barcodes and packing units, the goods list and the
+// price sheet, and the goods forms' first report templates.
 void seedVersion2(Database &db)
 {
+    seedGoodsList(db);
+    seedReportTemplates(db);
     seedListLayout(db, QStringLiteral("B_GoodsCodeBar"),
                    {{"G_BarCode", "条码", 110, true},
                     {"G_Unit", "单位", 50, true},

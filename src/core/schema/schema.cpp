@@ -126,6 +126,7 @@ const Schema &Schema::instance()
         declareGoodsTables(s);
         declareStockTables(s);
         declareHostTables(s);
+        declareMemberTables(s);
         declareInitialData(s);
         declareUpgrades(s);
         return s;

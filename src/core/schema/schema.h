@@ -159,6 +159,7 @@ void declareDictionaryTables(Schema &schema);
 void declareGoodsTables(Schema &schema);
 void declareStockTables(Schema &schema);
 void declareHostTables(Schema &schema);
+void declareMemberTables(Schema &schema);
 void declareInitialData(Schema &schema);
 void declareUpgrades(Schema &schema);
 

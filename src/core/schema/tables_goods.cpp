@@ -170,6 +170,21 @@ void declareGoodsTables(Schema &schema)
         .decimal(QStringLiteral("C_Num")).defaultsTo(1)
         .text(QStringLiteral("Remark"), 50);
 
+    // Every change of a goods item's price, by whom and when. A recalculation writes a row for
+    // each of up to all the goods at once, so the rows carry neither a foreign key to check
+    // nor an index to keep up each time (a look-up reads the table through); deleting a goods
+    // item deletes its history (GoodsBook::remove).
+    schema.define(QStringLiteral("B_GoodsPriceHistory"), 2)
+        .identity()
+        .text(QStringLiteral("G_ID"), 20).required()
+        .text(QStringLiteral("PriceField"), 20).required()
+        .money(QStringLiteral("OldPrice"))
+        .money(QStringLiteral("NewPrice"))
+        .integer(QStringLiteral("User_ID"))
+        .text(QStringLiteral("Operator"), 20)
+        .text(QStringLiteral("FormClass"), 40)
+        .dateTime(QStringLiteral("ChangedAt")).required();
+
     // Purchase documents, written by the documents module; this module reads their prices
     // per vendor, and their lines keep a used goods code from changing or going.
     schema.define(QStringLiteral("D_StockIn"), 2)

@@ -36,7 +36,10 @@ void GoodsBook::save(Dataset &goods, Dataset &barcodes, Dataset *components, con
         goods.post();
 
     Transaction transaction(m_db);
+    GoodsPrices prices(m_db, options.changer);
+    const GoodsPrices::Stored storedPrices = prices.storedPrices(goods);
     goods.applyUpdates();
+    prices.recordChanges(storedPrices, goods);
     if (isNew) {
         StockRows(m_db).seedGoods(code, Money::fromVariant(goods.value(u"G_Price")).value_or(Money()));
         if (!prefix.isEmpty())
@@ -82,6 +85,26 @@ void GoodsBook::keepBaseUnitRow(const Dataset &goods)
     m_db.execute(QStringLiteral("INSERT INTO B_GoodsCodeBar (G_ID, isBase, Rate, %1) VALUES (?, 1, ?, %2)")
                      .arg(columns.join(u", "), QStringList(baseunitrows::copiedColumns().size(), QStringLiteral("?")).join(u", ")),
                  QVariantList{code, one} << values);
+}
+
+QString GoodsBook::refusalToRemove(const QString &goodsId) const
+{
+    return StockRows(m_db).goodsHoldsStock(goodsId) ? StockRows::GoodsHoldsStock : QString();
+}
+
+QString GoodsBook::remove(const QString &goodsId)
+{
+    Transaction transaction(m_db);
+    if (const QString refusal = refusalToRemove(goodsId); !refusal.isEmpty())
+        return refusal;
+    StockRows(m_db).removeGoods(goodsId);
+    m_db.execute(QStringLiteral("DELETE FROM B_GoodsCodeBar WHERE G_ID = ?"), {goodsId});
+    m_db.execute(QStringLiteral("DELETE FROM B_GoodsCombine WHERE G_ID = ?"), {goodsId});
+    m_db.execute(QStringLiteral("DELETE FROM B_GoodsPriceHistory WHERE G_ID = ?"), {goodsId});
+    if (m_db.execute(QStringLiteral("DELETE FROM B_Goods WHERE G_ID = ?"), {goodsId}) != 1)
+        throw DbError(DbErrorKind::Concurrency, StatementKind::Delete, messages::ChangedByOthers);
+    transaction.commit();
+    return QString();
 }
 
 void GoodsBook::addMissingBaseUnitRows()

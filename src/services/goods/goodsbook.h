@@ -1,5 +1,7 @@
 #pragma once
 
+#include "goodsprices.h"
+
 #include "core/money.h"
 
 #include <QString>
@@ -22,14 +24,24 @@ public:
     {
         bool markOwnGoods = false; // a branch that keeps its own goods marks the ones it creates (isSelf)
         int goodsCodeOption = 0;   // 1: goods codes begin with "00" rather than their type's number
+        PriceChanger changer;      // recorded with every price the save changes
     };
     // Writes the current goods item of `goods` with its lines in one transaction: for a new
     // item a zero stock row in every store of both stock tables and its code marked used;
-    // the goods row; its base-unit barcode row, kept equal to the item; its extra barcodes
-    // and, for assembled goods, its components (each line taking the item's code). Throws
+    // the goods row, with a price-history row for each price of an existing item it changes;
+    // its base-unit barcode row, kept equal to the item; its extra barcodes and, for
+    // assembled goods, its components (each line taking the item's code). Throws
     // DbError, and then nothing is written and the code stays free: a refusal of the
     // components says so ("保存组装货品组装信息出错！").
     void save(Dataset &goods, Dataset &barcodes, Dataset *components, const SaveOptions &options);
+
+    // Why the item may not be deleted (stock left in a store); empty when it may.
+    QString refusalToRemove(const QString &goodsId) const;
+    // Deletes the item with its stock rows, barcode rows, components and price history in one
+    // transaction, after the same check made inside it (another PC may have moved stock
+    // meanwhile). Empty on success, otherwise the reason, and nothing has changed. A document
+    // or an assembly that names the item makes the database refuse: DbError (ForeignKey).
+    QString remove(const QString &goodsId);
 
     // Gives every goods item without one its base-unit barcode row, from the item (goods
     // written by other means than save: imports, demo and test data, older databases).
