@@ -17,7 +17,8 @@ Money money(const char *text)
     return *Money::parse(QLatin1StringView(text));
 }
 
-// Three stores; a goods item sold in three units whose stock is missing in one store; one
+// Three stores, one whose code holds the characters a packed list of quantities could trip
+// over; a goods item sold in three units whose stock is missing in one store; one
 // whose opposite quantities add up to zero; one without a costing method; and three that
 // never appear (stopped, valued one by one, without any stock row).
 class StockSummaryTest : public ::testing::Test
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         db.execute(QStringLiteral("INSERT INTO B_GoodsType (TypeID, Name, LevelNum) VALUES ('0001', '饮料', 1), ('0002', '散装', 1)"));
-        db.execute(QStringLiteral("INSERT INTO B_Store (StoreID, S_Name) VALUES ('01', '总仓'), ('02', '一店'), ('03', '二店')"));
+        db.execute(QStringLiteral("INSERT INTO B_Store (StoreID, S_Name) VALUES ('01', '总仓'), ('02', '一店'), ('3=,', '二店')"));
         db.execute(QStringLiteral(
             "INSERT INTO B_Goods (G_ID, G_Name, G_Unit, G_UnitRate, TypeID, G_Price, G_SalePrice, G_TradePrice, Cal_ID, isStop) VALUES "
             "('G1', '可乐', '瓶', '500ml', '0001', 2.5, 3.5, 3.2, 0, 0), ('G2', '雪碧', '瓶', '500ml', '0001', 2, 3, 2.8, 0, 0), "
@@ -40,8 +41,8 @@ protected:
         db.execute(QStringLiteral(
             "INSERT INTO S_StoreGoodsSum (StoreID, G_ID, S_Sum, Price, cal1sum, cal2sum) VALUES "
             "('01', 'G1', 48, 2.5, 3, 0), ('02', 'G1', -12.5, 2.5, 1.5, 2), "
-            "('01', 'G2', 10, 2, 0, 0), ('02', 'G2', -10, 2, 0, 0), ('03', 'G2', 0, 2, 0, 0), "
-            "('01', 'G3', 4, 1, 0, 0), ('01', 'G4', 1, 100, 0, 0), ('03', 'G6', 7.25, 6.4, 0, 0.5)"));
+            "('01', 'G2', 10, 2, 0, 0), ('02', 'G2', -10, 2, 0, 0), ('3=,', 'G2', 0, 2, 0, 0), "
+            "('01', 'G3', 4, 1, 0, 0), ('01', 'G4', 1, 100, 0, 0), ('3=,', 'G6', 7.25, 6.4, 0, 0.5)"));
     }
 
     // The stock summary as its SQL reads: two correlated sub-queries per store (with 0
@@ -131,7 +132,7 @@ TEST_F(StockSummaryTest, FiguresAreThoseOfTheSummaryStatement)
     EXPECT_EQ(goods, (QStringList{"G1", "G2", "G6"}));
     EXPECT_EQ(units, (QStringList{"G1/瓶", "G1/箱", "G1/半打"}));
 
-    const QStringList stores{"01", "02", "03"};
+    const QStringList stores{"01", "02", "3=,"};
     expectFigures(summary.goods, reference(false, stores), 3);
     expectFigures(summary.units, reference(true, stores), 3);
 

@@ -169,19 +169,47 @@ StockSummary StockSummaryReader::read(const QString &storeId, const listquery::P
     // goods item's totals and, in a store that has columns, gives that store's quantity.
     // Narrowed goods are picked out by the database; all of them are simply read.
     std::vector<bool> stocked(goods.size(), false);
-    {
-        // PostgreSQL turns each decimal it sends into text, which costs more than comparing it
-        // with zero: most running totals are zero, and come as nothing. SQLite hands its
-        // decimals over as the text they are kept as.
-        QStringList quantities;
-        for (const char *column : {"S_Sum", "cal1sum", "cal2sum", "cal3sum", "cal4sum", "cal5sum"}) {
-            const QString name = QString::fromLatin1(column);
-            quantities << (m_db.engine() == Engine::PostgreSQL ? QStringLiteral("NULLIF(%1, 0)").arg(name) : name);
+    const QString narrowed = goodsFilter.isEmpty() ? QString() : QStringLiteral(" WHERE G_ID IN (SELECT G.G_ID FROM B_Goods G%1)").arg(goodsWhere);
+    if (m_db.engine() == Engine::PostgreSQL) {
+        // Sending five million rows one by one costs PostgreSQL three times the scan itself:
+        // it groups them by goods item and packs each item's store quantities into one text,
+        // "quantity=store" joined by \x01 (a quantity never holds "=", a code no \x01).
+        auto rows = RowReader::run(m_db,
+                                   QStringLiteral("SELECT G_ID, SUM(S_Sum), SUM(cal1sum), SUM(cal2sum), SUM(cal3sum), SUM(cal4sum), SUM(cal5sum), "
+                                                  "string_agg(S_Sum || '=' || StoreID, chr(1)) FILTER (WHERE S_Sum <> 0) "
+                                                  "FROM S_StoreGoodsSum%1 GROUP BY G_ID")
+                                       .arg(narrowed),
+                                   goodsFilter.params);
+        while (rows->next()) {
+            const auto found = goodsIndex.find(bytesOf(rows->cell(0)));
+            if (found == goodsIndex.end())
+                continue;
+            StockSummary::Line &line = goods[size_t(found->second)];
+            stocked[size_t(found->second)] = true;
+            line.total = moneyOf(rows->cell(1)).value_or(Money());
+            for (int i = 0; i < 5; ++i)
+                line.runningTotals[size_t(i)] = moneyOf(rows->cell(2 + i)).value_or(Money());
+            const std::string_view packed = bytesOf(rows->cell(7));
+            for (size_t from = 0; from < packed.size();) {
+                size_t to = packed.find('\x01', from);
+                if (to == std::string_view::npos)
+                    to = packed.size();
+                const std::string_view entry = packed.substr(from, to - from);
+                from = to + 1;
+                const size_t equals = entry.find('=');
+                if (equals == std::string_view::npos)
+                    continue;
+                if (const auto store = storeIndex.find(entry.substr(equals + 1)); store != storeIndex.end())
+                    line.stock[size_t(store->second)] =
+                        Money::parse(QLatin1StringView(entry.data(), qsizetype(equals))).value_or(Money());
+            }
         }
-        QString stockSql = QStringLiteral("SELECT G_ID, StoreID, %1 FROM S_StoreGoodsSum").arg(quantities.join(u", "));
-        if (!goodsFilter.isEmpty())
-            stockSql += QStringLiteral(" WHERE G_ID IN (SELECT G.G_ID FROM B_Goods G%1)").arg(goodsWhere);
-        auto rows = RowReader::run(m_db, stockSql, goodsFilter.params);
+    } else {
+        // SQLite hands its decimals over as the text they are kept as, in the program's own
+        // process: reading the rows is cheaper than having them grouped.
+        auto rows = RowReader::run(
+            m_db, QStringLiteral("SELECT G_ID, StoreID, S_Sum, cal1sum, cal2sum, cal3sum, cal4sum, cal5sum FROM S_StoreGoodsSum%1").arg(narrowed),
+            goodsFilter.params);
         while (rows->next()) {
             const auto found = goodsIndex.find(bytesOf(rows->cell(0)));
             if (found == goodsIndex.end())
