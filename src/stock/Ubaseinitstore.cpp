@@ -9,6 +9,7 @@
 #include "framework/fieldpanel.h"
 #include "framework/findbar.h"
 #include "framework/gridexport.h"
+#include "framework/waitcursor.h"
 
 #include "core/columnlayout.h"
 #include "core/database.h"
@@ -63,15 +64,6 @@ public:
 
 private:
     std::function<bool()> m_mayEdit;
-};
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
 } // namespace

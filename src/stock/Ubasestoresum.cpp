@@ -10,6 +10,7 @@
 #include "framework/fieldpanel.h"
 #include "framework/findbar.h"
 #include "framework/gridexport.h"
+#include "framework/waitcursor.h"
 
 #include "core/columnlayout.h"
 #include "core/database.h"
@@ -54,15 +55,6 @@ QList<Grouping> groupings()
             {QStringLiteral("货位"), QStringLiteral("B_Standy"), QStringLiteral("S_ID"), {{QStringLiteral("Name")}}, QStringLiteral("G.S_ID")},
             {QStringLiteral("供应商"), QStringLiteral("B_Vendor"), QStringLiteral("V_ID"), {{QStringLiteral("V_Name")}}, QStringLiteral("G.V_ID")}};
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 listquery::Predicate both(const listquery::Predicate &a, const listquery::Predicate &b)
 {

@@ -6,6 +6,7 @@
 #include "framework/dbgrid.h"
 #include "framework/fieldpanel.h"
 #include "framework/gridexport.h"
+#include "framework/waitcursor.h"
 
 #include "core/database.h"
 #include "host/hostservices.h"
@@ -51,15 +52,6 @@ QList<GridColumn> sheetColumns()
             {QStringLiteral("S_Sum"), QStringLiteral("库存"), 70},
             {QStringLiteral("Amount"), QStringLiteral("盘点"), 70}};
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
