@@ -15,8 +15,9 @@ namespace {
 // Rows read at a time: a few screens of the grid.
 constexpr int PageSize = 200;
 // Rows counted at a time, and how long the count may hold the window when the sheet is read
-// (a small sheet is counted at once; a chain's goes on while the window is in use).
-constexpr int CountedPart = 50000;
+// (a small sheet is counted at once; a chain's goes on while the window is in use). A part
+// holds the window while it is counted: on a busy server 50,000 rows took two seconds.
+constexpr int CountedPart = 10000;
 constexpr int CountingAtOnceMs = 300;
 
 const QString QuantityField = QStringLiteral("Init_Sum");
