@@ -83,6 +83,7 @@ private:
     pk::OpeningStockSheet::Totals m_totals;
     std::optional<pk::OpeningStockSheet::Key> m_countedUpTo;
     bool m_counting = false;
+    int m_part = 0; // rows the next part counts
     int m_reloads = 0; // a part counted for an earlier reload is not added
     QHash<qint64, Change> m_changes;
     // The changed rows that the current conditions keep: their changes count in the footer.
