@@ -18,11 +18,14 @@ namespace {
 constexpr int PageSize = 200;
 // Rows counted at a time, and how long the count may hold the window when the sheet is read
 // (a small sheet is counted at once; a chain's goes on while the window is in use). A part
-// holds the window while it is counted, and on a busy server 50,000 rows took two seconds:
-// the first part is small, so that the sheet opens at once, and the parts then grow, so that
-// a store's rows are counted in a few statements.
+// holds the window while it is counted, and on a busy server 50,000 rows of the whole sheet
+// took two seconds: its first part is small, so that it opens at once, and the parts then
+// grow. A narrowed sheet is counted in one large part: PostgreSQL joins and sorts every row
+// the condition leaves for each part, however few it counts, so that smaller parts only
+// repeat that work.
 constexpr int FirstCountedPart = 10000;
 constexpr int LargestCountedPart = 50000;
+constexpr int NarrowedCountedPart = 1000000;
 constexpr int CountingAtOnceMs = 300;
 
 const QString QuantityField = QStringLiteral("Init_Sum");
@@ -69,7 +72,7 @@ void OpeningStockModel::reload(int rows)
     m_totals = {};
     m_countedUpTo.reset();
     m_counting = true;
-    m_part = FirstCountedPart;
+    m_part = m_sheet.narrowed() ? NarrowedCountedPart : FirstCountedPart;
     ++m_reloads;
     endResetModel();
     countTotals(CountingAtOnceMs);
@@ -82,7 +85,7 @@ void OpeningStockModel::countTotals(int budget)
     try {
         do {
             const OpeningStockSheet::TotalsPart part = m_sheet.totalsAfter(m_countedUpTo, m_part);
-            m_part = std::min(m_part * 2, LargestCountedPart);
+            m_part = std::max(m_part, std::min(m_part * 2, LargestCountedPart));
             m_totals.rows += part.totals.rows;
             m_totals.quantity += part.totals.quantity;
             m_countedUpTo = part.last;

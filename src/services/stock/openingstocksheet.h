@@ -53,6 +53,8 @@ public:
     void setOrder(const QString &field, bool descending);
     const QString &orderField() const { return m_orderField; }
     bool descending() const { return m_descending; }
+    // True when the find bar or the tree narrows the rows.
+    bool narrowed() const { return !m_find.isEmpty() || !m_tree.isEmpty(); }
 
     // At most `count` rows following `after` in the order (from the first row without one).
     std::vector<OpeningStockRow> rowsAfter(const OpeningStockRow *after, int count) const;
