@@ -24,6 +24,12 @@
 #include "services/pos/posendday.h"
 #include "services/members/memberbook.h"
 #include "services/stock/stockrows.h"
+#include "stock/Ubaseinitstore.h"
+#include "stock/Ubasestoresum.h"
+#include "stock/Ufrmstorecheckprint.h"
+#include "stock/groupingtree.h"
+#include "stock/openingstockmodel.h"
+#include "stock/stocksummarymodel.h"
 #include "host/hostservices.h"
 #include "support/testhost.h"
 
@@ -778,6 +784,251 @@ void depreciationRun(benchmark::State &state)
     }
 }
 
+// ---- stock worksheets: 50 stores × 100,000 goods ----------------------------------------
+
+size_t residentBytes();
+
+// Stock as a chain holds it: most rows of each store hold a quantity (some below zero), a
+// tenth a running total, and every tenth goods item is also sold by the case. Kept between
+// runs in the bench database.
+void ensureStockQuantities()
+{
+    if (g_db->exists(QStringLiteral("SELECT 1 FROM Dit_Option WHERE OptionName = 'BenchStock'")))
+        return;
+    std::fprintf(stderr, "Giving the stock rows their quantities ...\n");
+    Transaction transaction(*g_db);
+    g_db->execute(QStringLiteral("UPDATE S_StoreGoodsSum SET S_Sum = ((Aut_ID % 30011) * 7919) % 300 - 30, "
+                                 "cal1sum = CASE WHEN Aut_ID % 10 = 0 THEN Aut_ID % 17 ELSE 0 END WHERE Aut_ID % 5 <> 0"));
+    g_db->execute(QStringLiteral("UPDATE S_InitStoreGoodsSum SET Init_Sum = ((Aut_ID % 30011) * 7919) % 300 WHERE Aut_ID % 5 <> 0"));
+    g_db->execute(QStringLiteral("INSERT INTO B_GoodsCodeBar (G_ID, G_Unit, G_UnitRate, Rate, G_Price, G_SalePrice, G_TradePrice, isBase) "
+                                 "SELECT G_ID, '箱', '24入', 24, G_Price * 24, G_SalePrice * 24, G_TradePrice * 24, 0 FROM B_Goods WHERE Aut_ID % 10 = 0"));
+    g_db->execute(QStringLiteral("INSERT INTO Dit_Option (OptionName, OptionValue) VALUES ('BenchStock', '1')"));
+    transaction.commit();
+    if (g_db->engine() == Engine::PostgreSQL)
+        g_db->exec(QStringLiteral("ANALYZE"));
+}
+
+// The store whose rows the one-store figures read: one in the middle of the codes.
+QString benchStore()
+{
+    const QStringList stores = [] {
+        QStringList codes;
+        QSqlQuery rows = g_db->exec(QStringLiteral("SELECT StoreID FROM B_Store ORDER BY StoreID"));
+        while (rows.next())
+            codes << rows.value(0).toString();
+        return codes;
+    }();
+    return stores.value(stores.size() / 2);
+}
+
+// Opening the opening-stock sheet on 5,000,000 rows: the window is usable (its first rows,
+// tree and find bar shown, the totals counted for a second at most) ...
+void openingStockOpen(benchmark::State &state)
+{
+    ensureStockQuantities();
+    test::TestHost host(*g_db);
+    for (auto _ : state) {
+        auto form = std::make_unique<TFBaseInitStore>();
+        form->show();
+        state.counters["rows_read"] = form->model()->rowCount();
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+
+// ... and counts the rest of the totals while it is in use.
+void openingStockTotals(benchmark::State &state)
+{
+    ensureStockQuantities();
+    test::TestHost host(*g_db);
+    for (auto _ : state) {
+        auto form = std::make_unique<TFBaseInitStore>();
+        form->show();
+        while (!form->model()->totalsKnown())
+            QCoreApplication::processEvents();
+        state.counters["rows"] = double(form->model()->totalRows());
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The baseline of a tree click on one store: that store's rows of the sheet, every value read.
+void openingStockStoreBare(benchmark::State &state)
+{
+    ensureStockQuantities();
+    const QString store = benchStore();
+    for (auto _ : state) {
+        QSqlQuery query = g_db->exec(QStringLiteral("SELECT S.Aut_ID, S.StoreID, BS.S_Name, S.G_ID, G.G_Name, G.G_Unit, G.G_UnitRate, S.Init_Sum, S.RowVer "
+                                                    "FROM S_InitStoreGoodsSum S INNER JOIN B_Store BS ON S.StoreID = BS.StoreID "
+                                                    "INNER JOIN B_Goods G ON S.G_ID = G.G_ID AND G.isStop = 0 WHERE S.StoreID = ?"),
+                                     {store});
+        qint64 rows = 0;
+        while (query.next()) {
+            for (int c = 0; c < 9; ++c)
+                benchmark::DoNotOptimize(query.value(c));
+            ++rows;
+        }
+        state.counters["rows"] = double(rows);
+    }
+}
+
+// A click on that store's node under "仓库": its first rows and its totals.
+void openingStockStoreClick(benchmark::State &state)
+{
+    ensureStockQuantities();
+    test::TestHost host(*g_db);
+    TFBaseInitStore form;
+    form.show();
+    form.groupingTree()->build(2);
+    const QString name = g_db->scalar(QStringLiteral("SELECT S_Name FROM B_Store WHERE StoreID = ?"), {benchStore()}).toString();
+    QTreeWidgetItem *node = form.groupingTree()->tree()->findItems(name, Qt::MatchExactly).value(0);
+    if (!node) {
+        state.SkipWithError("no store node");
+        return;
+    }
+    form.groupingTree()->tree()->setCurrentItem(node);
+    for (auto _ : state) {
+        form.TVClick();
+        while (!form.model()->totalsKnown())
+            QCoreApplication::processEvents();
+        state.counters["rows"] = double(form.model()->totalRows());
+    }
+}
+
+// The stock summary as its SQL statement gets it: two correlated sub-queries per store and
+// goods item on each page (the goods without a costing method counted in, as the summary does).
+QString summaryStatement(bool units, const QStringList &stores, QVariantList &params)
+{
+    QString perStore;
+    for (const QString &store : stores) {
+        const QString quantity = units ? QStringLiteral("COALESCE(S_Sum, 0) / BG.Rate") : QStringLiteral("COALESCE(S_Sum, 0)");
+        const QString price = units ? QStringLiteral("BG.G_Price") : QStringLiteral("G.G_Price");
+        perStore += QStringLiteral("(SELECT %1 FROM S_StoreGoodsSum b WHERE b.G_ID = G.G_ID AND b.StoreID = ?), "
+                                   "(SELECT (%1) * %2 FROM S_StoreGoodsSum b WHERE b.G_ID = G.G_ID AND b.StoreID = ?), ")
+                        .arg(quantity, price);
+        params << store << store;
+    }
+    const QString totals = QStringLiteral(
+        "INNER JOIN (SELECT SUM(S_Sum) AS StoreSum, G_ID, SUM(cal1sum) AS cal1sum, SUM(cal2sum) AS cal2sum, SUM(cal3sum) AS cal3sum, "
+        "SUM(cal4sum) AS cal4sum, SUM(cal5sum) AS cal5sum FROM S_StoreGoodsSum GROUP BY G_ID) SS ON SS.G_ID = G.G_ID "
+        "AND (G.Cal_ID IS NULL OR G.Cal_ID <> 2) WHERE G.isStop = 0");
+    if (units)
+        return QStringLiteral("SELECT DISTINCT G.G_ID, G.G_Name, BG.G_Unit, BG.G_BarCode, G.imgPath1, G.imgPath2, BG.G_UnitRate, BG.G_Price, "
+                              "BG.G_SalePrice, BG.G_TradePrice, %1 ROUND(SS.StoreSum / BG.Rate, 2) AS StoreSum, "
+                              "ROUND((SS.StoreSum / BG.Rate) * BG.G_Price, 2) AS StoreTotal, ROUND((SS.StoreSum / BG.Rate) * BG.G_SalePrice, 2) AS StoreSaleTotal, "
+                              "ROUND((SS.StoreSum / BG.Rate) * (BG.G_SalePrice - BG.G_Price), 2) AS MaoLiTotal, cal1sum, cal2sum, cal3sum, cal4sum, cal5sum "
+                              "FROM B_GoodsCodeBar BG INNER JOIN (SELECT G_ID FROM B_GoodsCodeBar GROUP BY G_ID HAVING COUNT(G_ID) > 1) tt "
+                              "ON tt.G_ID = BG.G_ID LEFT OUTER JOIN B_Goods G ON BG.G_ID = G.G_ID %2")
+            .arg(perStore, totals);
+    return QStringLiteral("SELECT DISTINCT G.G_ID, G.G_Name, G.G_Unit, G.G_BarCode, G.imgPath1, G.imgPath2, G.G_UnitRate, G.G_Price, "
+                          "G.G_SalePrice, G.G_TradePrice, %1 SS.StoreSum, SS.StoreSum * G.G_Price AS StoreTotal, "
+                          "SS.StoreSum * G.G_SalePrice AS StoreSaleTotal, SS.StoreSum * (G.G_SalePrice - G.G_Price) AS MaoLiTotal, "
+                          "cal1sum, cal2sum, cal3sum, cal4sum, cal5sum FROM B_Goods G %2")
+        .arg(perStore, totals);
+}
+
+void stockSummaryStatement(benchmark::State &state)
+{
+    ensureStockQuantities();
+    QStringList stores;
+    for (QSqlQuery rows = g_db->exec(QStringLiteral("SELECT StoreID FROM B_Store ORDER BY StoreID")); rows.next();)
+        stores << rows.value(0).toString();
+    for (auto _ : state) {
+        qint64 rows = 0;
+        for (bool units : {false, true}) {
+            QVariantList params;
+            QSqlQuery query = g_db->exec(summaryStatement(units, stores, params), params);
+            const int columns = query.record().count();
+            while (query.next()) {
+                for (int c = 0; c < columns; ++c)
+                    benchmark::DoNotOptimize(query.value(c));
+                ++rows;
+            }
+        }
+        state.counters["rows"] = double(rows);
+    }
+}
+
+// The least any summary must do: the stock rows grouped by goods item, every value read.
+void stockSummaryGroupedScan(benchmark::State &state)
+{
+    ensureStockQuantities();
+    readEveryValue(state, QStringLiteral("SELECT G_ID, SUM(S_Sum), SUM(cal1sum), SUM(cal2sum), SUM(cal3sum), SUM(cal4sum), SUM(cal5sum) "
+                                         "FROM S_StoreGoodsSum GROUP BY G_ID"));
+}
+
+// The worksheet's search: both pages, every store's columns, and their footers.
+void stockSummaryLoad(benchmark::State &state)
+{
+    ensureStockQuantities();
+    test::TestHost host(*g_db);
+    TFBaseStoreSum form;
+    for (auto _ : state) {
+        form.sbt_FindClick();
+        for (StockSummaryModel *model : {form.baseUnits(), form.units()})
+            benchmark::DoNotOptimize(model->headerData(model->columnOfField(u"StoreSum"), Qt::Horizontal, DatasetModel::FooterRole));
+        state.counters["rows"] = double(form.baseUnits()->rowCount());
+        state.counters["unit_rows"] = double(form.units()->rowCount());
+        state.counters["columns"] = double(form.baseUnits()->columnCount());
+    }
+}
+
+// The count sheet of one store: the bare statement, and the worksheet choosing that store.
+void countSheetBare(benchmark::State &state)
+{
+    ensureStockQuantities();
+    const listquery::Predicate sheet = TFrmStoreCheckPrint::statement(benchStore(), {});
+    for (auto _ : state) {
+        QSqlQuery query = g_db->exec(sheet.sql, sheet.params);
+        const int columns = query.record().count();
+        qint64 rows = 0;
+        while (query.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(query.value(c));
+            ++rows;
+        }
+        state.counters["rows"] = double(rows);
+    }
+}
+
+void countSheetLoad(benchmark::State &state)
+{
+    ensureStockQuantities();
+    test::TestHost host(*g_db);
+    TFrmStoreCheckPrint form;
+    form.show();
+    auto *stores = form.findChild<QComboBox *>(QStringLiteral("com_Store"));
+    const int index = stores->findData(benchStore());
+    for (auto _ : state) {
+        stores->setCurrentIndex(index);
+        Q_EMIT stores->activated(index);
+        state.counters["rows"] = double(form.sheet()->rowCount());
+    }
+}
+
+struct SheetMemory
+{
+    double megabytes = 0;
+    int rowsRead = 0;
+};
+
+// What opening the sheet on every row adds to the program's memory.
+SheetMemory measureSheetMemory()
+{
+    ensureStockQuantities();
+    test::TestHost host(*g_db);
+    SheetMemory memory;
+    const size_t before = residentBytes();
+    TFBaseInitStore form;
+    form.show();
+    const size_t after = residentBytes();
+    memory.megabytes = double(after > before ? after - before : 0) / (1024.0 * 1024.0);
+    memory.rowsRead = form.model()->rowCount();
+    return memory;
+}
+
 // ---- summary ------------------------------------------------------------------------
 
 struct Figure
@@ -814,6 +1065,12 @@ const Figure Figures[] = {
     {"generate 100,000 member cards with face values (ms)", "member_cards/generate", nullptr, 5000.0},
     {"depreciation run over 100,000 assets vs one bare UPDATE", "depreciation/run", "depreciation/bare_update", 2.0},
     {"depreciation run over 100,000 assets (ms)", "depreciation/run", nullptr, 0.0},
+    {"open the opening-stock sheet, 5,000,000 rows: usable (ms)", "opening_stock/open", nullptr, 2000.0},
+    {"opening-stock sheet: all rows counted (ms)", "opening_stock/totals", nullptr, 0.0},
+    {"opening-stock sheet: click one store vs bare query", "opening_stock/store_click", "opening_stock/store_bare", 1.3},
+    {"stock summary, 50 stores: load vs SQL statement", "stock_summary/load", "stock_summary/statement", 0.1},
+    {"stock summary, 50 stores: load vs grouped scan", "stock_summary/load", "stock_summary/grouped_scan", 1.5},
+    {"count sheet of one store vs bare query", "count_sheet/load", "count_sheet/bare", 1.3},
 };
 
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -916,6 +1173,7 @@ int main(int argc, char **argv)
                 qUtf8Printable(g_db->url().toString()));
 
     const MemoryFigure memory = measureMemory();
+    const SheetMemory sheetMemory = measureSheetMemory();
 
     const int repetitions = g_smoke ? 1 : 0;
     auto configure = [&](benchmark::internal::Benchmark *b, int iterations) {
@@ -960,6 +1218,16 @@ int main(int argc, char **argv)
     configure(benchmark::RegisterBenchmark("member_cards/generate", memberCardsGenerate), 1);
     configure(benchmark::RegisterBenchmark("depreciation/bare_update", depreciationBare), 1);
     configure(benchmark::RegisterBenchmark("depreciation/run", depreciationRun), 1);
+    configure(benchmark::RegisterBenchmark("opening_stock/open", openingStockOpen), 1);
+    configure(benchmark::RegisterBenchmark("opening_stock/store_bare", openingStockStoreBare), 1);
+    configure(benchmark::RegisterBenchmark("opening_stock/store_click", openingStockStoreClick), 1);
+    configure(benchmark::RegisterBenchmark("stock_summary/grouped_scan", stockSummaryGroupedScan), 1);
+    configure(benchmark::RegisterBenchmark("stock_summary/load", stockSummaryLoad), 1);
+    configure(benchmark::RegisterBenchmark("count_sheet/bare", countSheetBare), 1);
+    configure(benchmark::RegisterBenchmark("count_sheet/load", countSheetLoad), 1);
+    // Long runs: timed once each.
+    for (auto [name, function] : {std::pair{"opening_stock/totals", &openingStockTotals}, std::pair{"stock_summary/statement", &stockSummaryStatement}})
+        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
     int benchmarkArgc = int(benchmarkArgs.size());
     benchmark::Initialize(&benchmarkArgc, benchmarkArgs.data());
@@ -994,6 +1262,8 @@ int main(int argc, char **argv)
     std::printf("%-50s %10.0f B %12s %8s %7s%s\n", "Dataset memory per row (resident)", memory.residentPerRow, "", "", "<=400",
                 memory.residentPerRow <= 400 ? "" : "  MISSED");
     std::printf("%-50s %10.0f B   (%d rows)\n", "Dataset memory per row (own accounting)", memory.accountedPerRow, memory.rows);
+    std::printf("%-50s %9.1f MB %12s %8s %7s%s   (%d rows read)\n", "opening-stock sheet opened: memory added", sheetMemory.megabytes, "", "",
+                "<=300", sheetMemory.megabytes <= 300 ? "" : "  MISSED", sheetMemory.rowsRead);
     g_goodsList.reset();
     g_goodsTable.reset();
     try {

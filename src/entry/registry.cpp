@@ -56,6 +56,9 @@
 #include "stock/Ubasecapitalredure.h"
 #include "stock/Ubaseinfcapital.h"
 #include "stock/Ubaselistcapital.h"
+#include "stock/Ubaseinitstore.h"
+#include "stock/Ubasestoresum.h"
+#include "stock/Ufrmstorecheckprint.h"
 
 namespace pk {
 
@@ -83,7 +86,6 @@ FormEntry form(const char *className, const char *caption, Subsystem subsystem,
 
 constexpr Subsystem Framework = Subsystem::Framework;
 constexpr Subsystem Partners = Subsystem::GoodsAndPartners;
-constexpr Subsystem Scales = Subsystem::StockAssetsScales;
 constexpr Subsystem Pos = Subsystem::PosAndMembers;
 constexpr Subsystem Stock = Subsystem::StockAssetsScales;
 
@@ -158,7 +160,7 @@ const FormTable &modalForms()
                                  goods->OpenData();
                              }),
         form<TFBaseSelectGoodsType>("TFBaseSelectGoodsType", "选择类型", Partners),
-        form<TFBaseDZCSet>("TFBaseDZCSet", "电子称设置", Scales),
+        form<TFBaseDZCSet>("TFBaseDZCSet", "电子称设置", Stock),
         form<TFBaseSetPosStore>("TFBaseSetPosStore", "设置POS仓库", Pos),
         form<TFBaseDEditPOSOperator>("TFBaseDEditPOSOperator", "收银员", Pos),
         form<TFBaseDEditClassTimes>("TFBaseDEditClassTimes", "班次资料", Pos),
@@ -173,7 +175,7 @@ const FormTable &windowForms()
 {
     static const FormTable table{
         form<TFBaseListClient>("TFBaseListClient", "客户资料", Partners),
-        form<TFBaseLinkDZC>("TFBaseLinkDZC", "生鲜货品", Scales),
+        form<TFBaseLinkDZC>("TFBaseLinkDZC", "生鲜货品", Stock),
         form<TFBaseListVendor>("TFBaseListVendor", "供应商资料", Partners),
         form<TFBaseListGoods>("TFBaseListGoods", "货品资料", Partners),
         form<TFBasePosVIPList>("TFBasePosVIPList", "会员资料", Subsystem::PosAndMembers),
@@ -187,6 +189,9 @@ const FormTable &windowForms()
         form<TFBaseSalesPromotion>("TFBaseSalesPromotion", "购物券登记", Framework),
         form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),
         form<TFBasePosClassMoney>("TFBasePosClassMoney", "班次收银帐", Pos),
+        form<TFBaseInitStore>("TFBaseInitStore", "初始库存", Stock),
+        form<TFBaseStoreSum>("TFBaseStoreSum", "货品库存量", Stock),
+        form<TFrmStoreCheckPrint>("TFrmStoreCheckPrint", "打印盘点货品", Stock),
     };
     return table;
 }

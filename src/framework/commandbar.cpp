@@ -1,6 +1,7 @@
 #include "commandbar.h"
 
 #include "tfbase.h"
+#include "waitcursor.h"
 
 #include "host/hostservices.h"
 
@@ -11,19 +12,6 @@
 #include <QToolBar>
 
 #include <stdexcept>
-
-namespace {
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
-} // namespace
 
 CommandBar::CommandBar(TFBase *form, QToolBar *toolBar, QMenu *menu)
     : m_form(form)

@@ -24,7 +24,8 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), palette().window());
         const QHeaderView *header = m_grid->horizontalHeader();
-        const pk::DatasetModel *model = m_grid->datasetModel();
+        // Any model may give footers, through the footer role of its column titles.
+        const QAbstractItemModel *model = m_grid->model();
         if (!model)
             return;
         painter.setPen(palette().color(QPalette::Mid));
@@ -32,7 +33,7 @@ protected:
         for (int c = 0; c < model->columnCount(); ++c) {
             if (m_grid->isColumnHidden(c))
                 continue;
-            const QString text = model->footerText(c);
+            const QString text = model->headerData(c, Qt::Horizontal, pk::DatasetModel::FooterRole).toString();
             if (text.isEmpty())
                 continue;
             const QRect cell(header->sectionViewportPosition(c), 0, header->sectionSize(c), height());
@@ -74,15 +75,42 @@ DBGrid::DBGrid(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
+    m_footer = new FooterBar(this);
+    m_footer->hide();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    setUpTitles();
+}
+
+void DBGrid::setUpTitles()
+{
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setStretchLastSection(true); // the columns fill the grid's width
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::sortByTitle);
-    m_footer = new FooterBar(this);
-    m_footer->hide();
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+}
+
+void DBGrid::setTitleHeader(QHeaderView *header)
+{
+    setHorizontalHeader(header);
+    setUpTitles();
+}
+
+void DBGrid::setModel(QAbstractItemModel *model)
+{
+    if (QTableView::model())
+        disconnect(QTableView::model(), nullptr, m_footer, nullptr);
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    const auto repaint = [this] { m_footer->update(); };
+    connect(model, &QAbstractItemModel::modelReset, m_footer, repaint);
+    connect(model, &QAbstractItemModel::layoutChanged, m_footer, repaint);
+    connect(model, &QAbstractItemModel::rowsInserted, m_footer, repaint);
+    connect(model, &QAbstractItemModel::rowsRemoved, m_footer, repaint);
+    connect(model, &QAbstractItemModel::dataChanged, m_footer, repaint);
+    connect(model, &QAbstractItemModel::headerDataChanged, m_footer, repaint);
 }
 
 void DBGrid::setDataset(pk::Dataset *dataset)
@@ -251,13 +279,19 @@ void DBGrid::applyLooks(const pk::AccOption &option)
 
 void DBGrid::sortByTitle(int column)
 {
-    if (!m_titleSorting || !m_dataset || !m_dataset->isOpen() || column < 0 || column >= m_model->columnCount())
+    const bool ofDataset = m_dataset && model() == m_model;
+    if (!m_titleSorting || !model() || column < 0 || column >= model()->columnCount() || (ofDataset && !m_dataset->isOpen()))
         return;
     // none -> ascending -> descending -> ascending ...; another column starts again.
     m_sortDescending = column == m_sortColumn && !m_sortDescending;
     m_sortColumn = column;
-    const QString field = m_model->column(column).field;
-    m_dataset->setSort(m_sortDescending ? field + QStringLiteral(" DESC") : field);
+    if (ofDataset) {
+        const QString field = m_model->column(column).field;
+        m_dataset->setSort(m_sortDescending ? field + QStringLiteral(" DESC") : field);
+    } else {
+        // A model of the form's own sorts itself.
+        model()->sort(column, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(column, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }

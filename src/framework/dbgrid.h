@@ -29,6 +29,13 @@ public:
     void applyLayout(const QString &listName, const QString &ditFormat, const QSet<QString> &maskedFields = {});
     void saveLayout(const QString &listName);
 
+    // A model other than a result set's (setModel) may show in the grid too: it gives its
+    // footers through DatasetModel::FooterRole and sorts by a title through sort().
+    void setModel(QAbstractItemModel *model) override;
+    // Titles drawn by a header of the form's own (two rows of titles, say), sorting and
+    // keeping the footer in place as the grid's own do.
+    void setTitleHeader(QHeaderView *header);
+
     void setTitleSorting(bool enabled) { m_titleSorting = enabled; }
     void setFooterVisible(bool visible);
     void applyLooks(const pk::AccOption &option);
@@ -44,6 +51,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    void setUpTitles();
     void sortByTitle(int column);
     void placeFooter();
 

@@ -55,6 +55,11 @@ void TFBaseCom::setReportData(pk::Dataset *dataset, pk::DatasetModel *model)
     m_reportSource = std::make_unique<pk::report::DatasetReportSource>(dataset, model);
 }
 
+void TFBaseCom::setReportSource(std::unique_ptr<pk::report::ReportSource> source)
+{
+    m_reportSource = std::move(source);
+}
+
 bool TFBaseCom::CheckRequired()
 {
     QList<QWidget *> required;

@@ -68,6 +68,8 @@ public:
 
     // The rows the reports print: the form's main result set, with its grid's formats.
     void setReportData(pk::Dataset *dataset, pk::DatasetModel *model = nullptr);
+    // The same for rows that are no result set of the form (a worksheet's own model).
+    void setReportSource(std::unique_ptr<pk::report::ReportSource> source);
     const pk::report::ReportSource *reportSource() const { return m_reportSource.get(); }
 
 protected:

@@ -141,6 +141,9 @@ void seedListLayouts(Database &db)
     seedForeignShow(db, QStringLiteral("B_Employee"), QStringLiteral("E_ID"), QStringLiteral("E_Name"));
 }
 
+void seedStockLayouts(Database &db);
+void seedCountSheetTemplate(Database &db);
+
 // The goods list: what a shop looks at first, then what it finds by.
 void seedGoodsList(Database &db)
 {
@@ -317,6 +320,93 @@ void seedVersion2(Database &db)
                     {"RateNum", "包装规格", 70, true},
                     {"V_Name", "供应商", 110, true},
                     {"StandyName", "库存货位", 80, true}});
+    seedStockLayouts(db);
+    seedCountSheetTemplate(db);
+}
+
+// The stock worksheets: the opening stock's find bar, the stock summary's columns and find
+// bar, and the count sheet's columns.
+void seedStockLayouts(Database &db)
+{
+    seedListLayout(db, QStringLiteral("S_InitStoreGoodsSum"),
+                   {{"S_Name", "仓库", 110, true, false, 1, "BS."},
+                    {"StoreID", "仓库编号", 60, false, false, 1, "S."},
+                    {"G_ID", "货品编号", 90, true, false, 1, "S."},
+                    {"G_Name", "货品名称", 200, true, false, 1, "G."},
+                    {"G_PinYin", "拼音码", 60, false, false, 1, "G."},
+                    {"G_BarCode", "条码", 110, false, false, 1, "G."},
+                    {"G_Unit", "单位", 50, true, false, 1, "G."},
+                    {"G_UnitRate", "规格", 80, true, false, 1, "G."},
+                    {"Init_Sum", "库存量", 90, true, false, 2, "S."}});
+    seedListLayout(db, QStringLiteral("StoreSum"),
+                   {{"G_ID", "编号", 80, true},
+                    {"G_BarCode", "条码", 110, true},
+                    {"G_Name", "货品名称", 160, true},
+                    {"G_Unit", "单位", 40, true},
+                    {"G_UnitRate", "规格", 60, true},
+                    {"G_Price", "成本价", 70, true},
+                    {"G_SalePrice", "零售价", 70, true},
+                    {"G_TradePrice", "批发价", 70, true},
+                    {"StoreSum", "库存总量", 70, true},
+                    {"StoreTotal", "库存总金额", 90, true},
+                    {"cal1sum", "计算字段1", 70, true},
+                    {"cal2sum", "计算字段2", 70, true},
+                    {"cal3sum", "计算字段3", 70, true},
+                    {"cal4sum", "计算字段4", 70, true},
+                    {"cal5sum", "计算字段5", 70, true},
+                    {"imgPath1", "图片1", 0, false},
+                    {"imgPath2", "图片2", 0, false}});
+    // The summary's prices take the installation's money format.
+    db.execute(QStringLiteral("UPDATE Dit_Grid SET MoneyBit = 1 WHERE TableName = 'StoreSum' AND FileName IN ('G_Price', 'G_SalePrice', 'G_TradePrice')"));
+    seedListLayout(db, QStringLiteral("TFBaseStoreSum"),
+                   {{"G_ID", "编号", 80, true, false, 1, "G."},
+                    {"G_Name", "货品名称", 160, true, false, 1, "G."},
+                    {"G_PinYin", "拼音码", 60, true, false, 1, "G."},
+                    {"G_BarCode", "条码", 110, true, false, 1, "G."},
+                    {"G_Unit", "单位", 40, true, false, 1, "G."},
+                    {"G_UnitRate", "规格", 60, true, false, 1, "G."},
+                    {"G_SalePrice", "零售价", 70, true, false, 2, "G."}});
+    seedListLayout(db, QStringLiteral("printCheckGoods"),
+                   {{"S_Name", "仓库", 80, true},
+                    {"Name", "类型", 80, true},
+                    {"Name_1", "货位", 80, true},
+                    {"G_ID", "编号", 80, true},
+                    {"G_BarCode", "条码", 110, true},
+                    {"G_Name", "货品名称", 180, true},
+                    {"G_UnitRate", "规格", 70, true},
+                    {"G_Unit", "单位", 40, true},
+                    {"S_Sum", "库存", 70, true},
+                    {"Amount", "盘点", 70, true}});
+}
+
+// The count sheet's standard report: what a counter takes round the store on paper, with
+// the store and the date on every page and a ruled column to write the counted quantity in.
+void seedCountSheetTemplate(Database &db)
+{
+    using report::ReportTemplate;
+    using report::TextLine;
+    ReportTemplate sheet;
+    sheet.name = QStringLiteral("盘点表");
+    sheet.marginMm = 10;
+    sheet.header << TextLine{QStringLiteral("[CompanyName]"), 14, true, Qt::AlignHCenter}
+                 << TextLine{QStringLiteral("货品盘点表"), 16, true, Qt::AlignHCenter};
+    sheet.fields << TextLine{QStringLiteral("盘点仓库：[S_Name]        盘点日期：____年___月___日        打印日期：[Date]"), 10, false,
+                             Qt::AlignLeft};
+    sheet.columns << report::Column{QStringLiteral("G_ID"), QStringLiteral("编号"), 22}
+                  << report::Column{QStringLiteral("G_BarCode"), QStringLiteral("条码"), 30}
+                  << report::Column{QStringLiteral("G_Name"), QStringLiteral("货品名称"), 50}
+                  << report::Column{QStringLiteral("G_UnitRate"), QStringLiteral("规格"), 18}
+                  << report::Column{QStringLiteral("G_Unit"), QStringLiteral("单位"), 12}
+                  << report::Column{QStringLiteral("Name_1"), QStringLiteral("货位"), 18}
+                  << report::Column{QStringLiteral("S_Sum"), QStringLiteral("库存"), 16, true}
+                  << report::Column{QStringLiteral("Amount"), QStringLiteral("盘点"), 24, true};
+    sheet.summary << TextLine{QStringLiteral("共 [COUNT()] 种货品"), 10, false, Qt::AlignLeft}
+                  << TextLine{QStringLiteral("盘点人：____________        复核人：____________        仓库负责人：____________"), 10, false,
+                              Qt::AlignLeft};
+    sheet.footer << TextLine{QStringLiteral("盘点仓库：[S_Name]    打印日期：[Date]"), 9, false, Qt::AlignLeft}
+                 << TextLine{QStringLiteral("共[Pages]页 第[Page]页"), 9, false, Qt::AlignRight};
+    db.execute(QStringLiteral("INSERT INTO B_Report (fm_Name, ReportName, isDefalut, ReportData) VALUES (?, ?, 1, ?)"),
+               {QStringLiteral("TFrmStoreCheckPrint"), sheet.name, sheet.toBlob()});
 }
 
 // The depreciation methods a new installation registers its assets with (any method but the

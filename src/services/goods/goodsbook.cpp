@@ -1,6 +1,7 @@
 #include "goodsbook.h"
 
 #include "services/codes/autoid.h"
+#include "services/stock/openingstock.h"
 #include "services/stock/stockrows.h"
 
 #include "core/baseunitrows.h"
@@ -130,7 +131,7 @@ Money GoodsBook::stockOf(const QString &goodsId) const
 
 bool GoodsBook::monthEndClosed() const
 {
-    return m_db.exists(QStringLiteral("SELECT Aut_ID FROM S_EndMonthCurse"));
+    return OpeningStock(m_db).frozen();
 }
 
 QString GoodsBook::nextBarcode(bool fresh)
@@ -221,12 +222,7 @@ void GoodsBook::openVendorPrices(Dataset &prices, const QString &goodsId) const
 
 bool GoodsBook::saveOpeningStock(Dataset &openingStock)
 {
-    Transaction transaction(m_db);
-    if (monthEndClosed())
-        return false;
-    openingStock.applyUpdates();
-    transaction.commit();
-    return true;
+    return OpeningStock(m_db).save(openingStock) == OpeningStock::Saved::Written;
 }
 
 } // namespace pk

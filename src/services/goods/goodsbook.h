@@ -76,7 +76,8 @@ public:
     // Opens the vendors' purchase prices of an item (V_ID, V_Name, I_Date, I_Price), newest first.
     void openVendorPrices(Dataset &prices, const QString &goodsId) const;
     // Writes changed opening quantities; refused (false, nothing written) once a month-end
-    // has been run, which is checked inside the writing transaction. Throws DbError.
+    // has been run, which is checked inside the writing transaction (see OpeningStock).
+    // Throws DbError, for a negative quantity too.
     bool saveOpeningStock(Dataset &openingStock);
 
     static const QString ComponentsRefused; // "保存组装货品组装信息出错！"
