@@ -110,12 +110,12 @@ void TFBasePosVIPRecordGoods::showGifts(Validity validity)
         showFieldError(this, userMessage(e));
         return;
     }
-    m_grid->setColumns({{QStringLiteral("Record"), QStringLiteral("积分"), 80, true, QStringLiteral("#0.00"), FooterKind::None, {}, true},
-                        {QStringLiteral("UDate"), QStringLiteral("有效日期"), 100, true, {}, FooterKind::None, {}, true},
-                        {QStringLiteral("G_ID"), QStringLiteral("编号"), 100},
-                        {QStringLiteral("G_Name"), QStringLiteral("赠品名称"), 200, true, {}, FooterKind::Count},
-                        {QStringLiteral("G_Unit"), QStringLiteral("单位"), 60},
-                        {QStringLiteral("Amount"), QStringLiteral("数量"), 80, true, QStringLiteral("#0.00"), FooterKind::None, {}, true}});
+    m_grid->setColumns({{QStringLiteral("Record"), QStringLiteral("积分"), 70, true, QStringLiteral("#0.00"), FooterKind::None, {}, true},
+                        {QStringLiteral("UDate"), QStringLiteral("有效日期"), 90, true, {}, FooterKind::None, {}, true},
+                        {QStringLiteral("G_ID"), QStringLiteral("编号"), 90},
+                        {QStringLiteral("G_Name"), QStringLiteral("赠品名称"), 170, true, {}, FooterKind::Count},
+                        {QStringLiteral("G_Unit"), QStringLiteral("单位"), 50},
+                        {QStringLiteral("Amount"), QStringLiteral("数量"), 70, true, QStringLiteral("#0.00"), FooterKind::None, {}, true}});
 }
 
 void TFBasePosVIPRecordGoods::giftsNewRecord()

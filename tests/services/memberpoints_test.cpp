@@ -1,12 +1,16 @@
 // Points of a member outside the tills: the counters the database keeps from the manual
-// changes and the gifts taken, and what may be taken off or exchanged, also by two PCs at once.
+// changes and the gifts taken, and what may be taken off or exchanged, also by two PCs at once;
+// the points rules, written all together.
 
 #include "support/testdatabase.h"
 
+#include "core/dberror.h"
 #include "core/money.h"
 #include "core/transaction.h"
 #include "services/members/memberpoints.h"
+#include "services/members/pointsrules.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -185,6 +189,90 @@ TEST_F(MemberPointsTest, TwoPcsCannotSpendTheSamePoints)
     EXPECT_EQ(mine, MemberPoints::NotEnoughForGifts);
     EXPECT_EQ(counters(QStringLiteral("V1")), (Counters{points("100"), points("60"), points("40")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM P_VIPGoodsList")), 0);
+}
+
+int rowsOf(Database &db, const char *table)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db.quote(QLatin1String(table))).toInt();
+}
+
+class PointsRulesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db.execute(QStringLiteral("INSERT INTO B_GoodsType (TypeID, Name, LevelNum, tNo) VALUES ('0001', '食品', 1, '10')"));
+        db.execute(QStringLiteral("INSERT INTO B_Goods (G_ID, G_Name, G_Unit, TypeID, G_Price, isBZQ) VALUES ('G1', '可乐', '瓶', '0001', 2, 0)"));
+        db.execute(QStringLiteral("INSERT INTO P_VIPType (VTID, Name, LevelNum) VALUES ('0001', '金卡', 1)"));
+    }
+
+    test::ScratchDatabase scratch;
+    Database &db = scratch.db();
+};
+
+// A category or goods item is listed once, with 1 point; a code that names nothing adds nothing.
+TEST_F(PointsRulesTest, CategoriesAndGoodsAreListedOnce)
+{
+    PointsRules rules(db);
+    rules.open();
+    EXPECT_EQ(rules.addCategory(QStringLiteral("0001")), PointsRules::Added::Added);
+    EXPECT_EQ(rules.addCategory(QStringLiteral("0001")), PointsRules::Added::AlreadyListed);
+    EXPECT_EQ(rules.addCategory(QStringLiteral("0009")), PointsRules::Added::NotFound);
+    EXPECT_EQ(rules.addGoods(QStringLiteral("G1")), PointsRules::Added::Added);
+    EXPECT_EQ(rules.addGoods(QStringLiteral("G1")), PointsRules::Added::AlreadyListed);
+    EXPECT_EQ(rules.addGoods(QStringLiteral("G9")), PointsRules::Added::NotFound);
+    EXPECT_EQ(rules.categories().rowCount(), 1);
+    EXPECT_EQ(rules.categories().value(u"Name").toString(), QStringLiteral("食品"));
+    EXPECT_EQ(rules.goods().rowCount(), 1);
+    EXPECT_EQ(rules.goods().value(u"G_Unit").toString(), QStringLiteral("瓶"));
+    EXPECT_EQ(Money::fromVariant(rules.goods().value(u"Record")), points("1"));
+}
+
+// The six tables are written together: one refused row leaves all of them unwritten and the
+// changes pending, to be saved once it is put right.
+TEST_F(PointsRulesTest, AllSixTablesAreWrittenOrNone)
+{
+    PointsRules rules(db);
+    rules.open();
+    ASSERT_EQ(rules.parameters().rowCount(), 1) << "every database has its global parameters";
+    rules.parameters().setValue(u"RecordType", 2);
+    rules.parameters().post();
+    rules.addCategory(QStringLiteral("0001"));
+    rules.addGoods(QStringLiteral("G1"));
+    rules.addMultiplier();
+    rules.multipliers().setValue(u"VTID", QStringLiteral("0001"));
+    rules.multipliers().post();
+    rules.rebates().append();
+    rules.rebates().setValue(u"VTID", QStringLiteral("0009")); // no such member category: refused
+    rules.rebates().setValue(u"cFL", QVariant::fromValue(points("0.01")));
+    rules.rebates().post();
+    rules.upgrades().append();
+    rules.upgrades().setValue(u"Record", QVariant::fromValue(points("1000")));
+    rules.upgrades().setValue(u"disCount", QVariant::fromValue(points("0.9")));
+    rules.upgrades().post();
+    ASSERT_TRUE(rules.hasPendingChanges());
+
+    EXPECT_THROW(rules.save(), DbError);
+    for (const char *table : {"P_GoodsType", "P_Goods", "P_VIPRecordDouble", "P_VIPRecordFL", "P_RecordDiscount"})
+        EXPECT_EQ(rowsOf(db, table), 0) << table;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT RecordType FROM P_BuyTotalDiscountRule")).toInt(), 0);
+    EXPECT_TRUE(rules.hasPendingChanges());
+
+    rules.rebates().setValue(u"VTID", QStringLiteral("0001"));
+    rules.rebates().post();
+    rules.save();
+    EXPECT_FALSE(rules.hasPendingChanges());
+    for (const char *table : {"P_GoodsType", "P_Goods", "P_VIPRecordDouble", "P_VIPRecordFL", "P_RecordDiscount"})
+        EXPECT_EQ(rowsOf(db, table), 1) << table;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT RecordType FROM P_BuyTotalDiscountRule")).toInt(), 2);
+    // A new multiplier: twice the points on every day, all day, in force.
+    QSqlQuery multiplier = db.exec(QStringLiteral("SELECT iDouble, BgeinTime, EndTime, isStop, week1, week7 FROM P_VIPRecordDouble"));
+    ASSERT_TRUE(multiplier.next());
+    EXPECT_EQ(Money::fromVariant(multiplier.value(0)), points("2"));
+    EXPECT_EQ(multiplier.value(1).toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0, 0)));
+    EXPECT_EQ(multiplier.value(2).toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(23, 59, 59)));
+    EXPECT_EQ(multiplier.value(3).toInt(), 0);
+    EXPECT_EQ(multiplier.value(4).toInt() + multiplier.value(5).toInt(), 2);
 }
 
 } // namespace
