@@ -20,9 +20,6 @@ using namespace pk;
 
 namespace {
 
-// The branch permission that covers the points rules and gifts.
-constexpr int PointsBranchPermission = 5;
-
 QPushButton *button(const QString &text, const QString &name)
 {
     auto *b = new QPushButton(text);
@@ -262,7 +259,7 @@ void TFBasePosVIPRecord::setColumns()
 
 bool TFBasePosVIPRecord::branchRefuses()
 {
-    return host().checkFDRight(PointsBranchPermission);
+    return host().checkFDRight(PointsRules::BranchPermission);
 }
 
 void TFBasePosVIPRecord::deleteRow(Dataset &dataset, const QString &question)

@@ -1,6 +1,7 @@
 #include "Ubaseposviprecordgoods.h"
 
 #include "services/members/pointsgoods.h"
+#include "services/members/pointsrules.h"
 
 #include "framework/dbgrid.h"
 #include "framework/fieldpanel.h"
@@ -22,9 +23,6 @@ QPushButton *button(const QString &text, const QString &name)
     b->setAutoDefault(false);
     return b;
 }
-
-// The branch permission that covers the points rules and gifts.
-constexpr int PointsBranchPermission = 5;
 
 } // namespace
 
@@ -127,7 +125,7 @@ void TFBasePosVIPRecordGoods::giftsNewRecord()
 void TFBasePosVIPRecordGoods::sbt_AddClick()
 {
     HostServices &h = host();
-    if (!m_gifts.isOpen() || h.checkFDRight(PointsBranchPermission))
+    if (!m_gifts.isOpen() || h.checkFDRight(PointsRules::BranchPermission))
         return;
     const QString id = h.openQuery(QStringLiteral("TFQueryGoodsList"));
     if (id.isEmpty())
@@ -150,7 +148,7 @@ void TFBasePosVIPRecordGoods::sbt_AddClick()
 void TFBasePosVIPRecordGoods::sbt_DeleteClick()
 {
     HostServices &h = host();
-    if (!m_gifts.isOpen() || m_gifts.currentRow() < 0 || h.checkFDRight(PointsBranchPermission))
+    if (!m_gifts.isOpen() || m_gifts.currentRow() < 0 || h.checkFDRight(PointsRules::BranchPermission))
         return;
     if (h.askYesNo(QStringLiteral("删除货品吗？"), QStringLiteral("警告"), MessageIcon::Warning, this))
         m_gifts.deleteCurrent();

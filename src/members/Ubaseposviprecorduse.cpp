@@ -307,7 +307,7 @@ void TFBasePosVIPRecordUse::sbt_ListClick()
         return;
     }
     for (int row = 0; row < m_exchange.rowCount(); ++row)
-        keepLineSum(-1 - row);
+        m_exchange.setValueAt(row, m_exchange.fieldIndex(u"RecordSum"), QVariant::fromValue(lineSum(row)));
     m_exchangeGrid->setColumns({{QStringLiteral("G_ID"), QStringLiteral("编号"), 90},
                                 {QStringLiteral("G_Name"), QStringLiteral("赠品名称"), 180},
                                 {QStringLiteral("G_Unit"), QStringLiteral("单位"), 50},
@@ -316,21 +316,23 @@ void TFBasePosVIPRecordUse::sbt_ListClick()
                                 {QStringLiteral("RecordSum"), QStringLiteral("使用积分"), 90, true, QStringLiteral("#0.00"), FooterKind::Sum}});
 }
 
-// RecordSum follows Amount × Record of its line (a negative `field` names a row to set up).
+MemberPoints::Gift TFBasePosVIPRecordUse::giftAt(int row) const
+{
+    auto value = [&](const char16_t *field) { return m_exchange.valueAt(row, m_exchange.fieldIndex(field)); };
+    return {value(u"G_ID").toString(), value(u"G_Name").toString(), value(u"G_Unit").toString(),
+            Money::fromVariant(value(u"Record")).value_or(Money()), Money::fromVariant(value(u"Amount")).value_or(Money())};
+}
+
+Money TFBasePosVIPRecordUse::lineSum(int row) const
+{
+    return MemberPoints::pointsOf(giftAt(row));
+}
+
+// RecordSum follows the quantity typed into the current line.
 void TFBasePosVIPRecordUse::keepLineSum(int field)
 {
-    const int amount = m_exchange.fieldIndex(u"Amount");
-    if (field >= 0 && field != amount)
-        return;
-    const int row = field < 0 ? -1 - field : m_exchange.currentRow();
-    const int recordSum = m_exchange.fieldIndex(u"RecordSum");
-    const Money sum = Money::fromVariant(m_exchange.valueAt(row, amount))
-                          .value_or(Money())
-                          .multipliedBy(Money::fromVariant(m_exchange.valueAt(row, m_exchange.fieldIndex(u"Record"))).value_or(Money()));
-    if (field < 0)
-        m_exchange.setValueAt(row, recordSum, QVariant::fromValue(sum));
-    else
-        m_exchange.setValue(recordSum, QVariant::fromValue(sum));
+    if (field == m_exchange.fieldIndex(u"Amount"))
+        m_exchange.setValue(u"RecordSum", QVariant::fromValue(lineSum(m_exchange.currentRow())));
 }
 
 void TFBasePosVIPRecordUse::sbt_DeleteClick()
@@ -351,11 +353,8 @@ void TFBasePosVIPRecordUse::sbt_ExchangeClick()
     QList<MemberPoints::Gift> gifts;
     if (m_exchange.isOpen()) {
         m_exchange.post();
-        for (int row = 0; row < m_exchange.rowCount(); ++row) {
-            auto value = [&](const char16_t *field) { return m_exchange.valueAt(row, m_exchange.fieldIndex(field)); };
-            gifts.append({value(u"G_ID").toString(), value(u"G_Name").toString(), value(u"G_Unit").toString(),
-                          Money::fromVariant(value(u"Record")).value_or(Money()), Money::fromVariant(value(u"Amount")).value_or(Money())});
-        }
+        for (int row = 0; row < m_exchange.rowCount(); ++row)
+            gifts.append(giftAt(row));
     }
     QString refusal;
     try {

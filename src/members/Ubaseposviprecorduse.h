@@ -3,6 +3,7 @@
 #include "framework/tfbasecom.h"
 
 #include "core/dataset.h"
+#include "services/members/memberpoints.h"
 
 class DBGrid;
 class QLabel;
@@ -40,6 +41,9 @@ private:
     // The numbers-only rule of the point edits: other text is refused and becomes "0".
     void acceptNumbersOnly(QLineEdit *edit);
     void changeManually(bool adding);
+    // A line of the exchange list as the service takes it, and the points it uses.
+    pk::MemberPoints::Gift giftAt(int row) const;
+    pk::Money lineSum(int row) const;
     void keepLineSum(int field);
 
     pk::Dataset m_member;

@@ -17,6 +17,9 @@ class PointsRules
 public:
     explicit PointsRules(Database &db);
 
+    // The branch permission (checkFDRight) that covers changing the rules and the gifts.
+    static constexpr int BranchPermission = 5;
+
     // Reads all six tables; pending changes are dropped.
     void open();
 
