@@ -40,7 +40,7 @@ Money pointsIn(const QLineEdit *edit)
     return Money::parse(edit->text().trimmed()).value_or(Money());
 }
 
-QString pointsText(const QVariant &value)
+QString twoDecimals(const QVariant &value)
 {
     return Money::fromVariant(value).value_or(Money()).toString(2);
 }
@@ -92,12 +92,13 @@ QWidget *TFBasePosVIPRecordUse::memberPanel()
     auto *box = new QGroupBox(QStringLiteral("【会员资料】"));
     m_name = valueLabel(QStringLiteral("lbl_Name"));
     m_kind = valueLabel(QStringLiteral("lbl_VType"));
+    m_spent = valueLabel(QStringLiteral("lbl_TotalMoney"));
     m_earned = valueLabel(QStringLiteral("lbl_Record"));
     m_used = valueLabel(QStringLiteral("lbl_UseRecord"));
     m_left = valueLabel(QStringLiteral("lbl_noUseRecord"));
     auto *grid = new QGridLayout(box);
-    const std::pair<const char *, QLabel *> fields[] = {{"姓名", m_name},          {"卡类型", m_kind},     {"消费总积分", m_earned},
-                                                        {"已使用积分", m_used}, {"剩余积分", m_left}};
+    const std::pair<const char *, QLabel *> fields[] = {{"姓名", m_name},       {"卡类型", m_kind},     {"消费总金额", m_spent},
+                                                        {"消费总积分", m_earned}, {"已使用积分", m_used}, {"剩余积分", m_left}};
     int i = 0;
     for (const auto &[caption, label] : fields) {
         grid->addWidget(new QLabel(QString::fromUtf8(caption)), i / 3, (i % 3) * 2);
@@ -209,7 +210,7 @@ void TFBasePosVIPRecordUse::sbt_FindClick()
 bool TFBasePosVIPRecordUse::loadMember()
 {
     const QString card = m_number->text().trimmed();
-    m_member.open(QStringLiteral("SELECT VIP, V_Name, VType, Record, UseRecord, noUseRecord FROM P_VIP WHERE VIP = ?"), {card});
+    m_member.open(QStringLiteral("SELECT VIP, V_Name, VType, TotalMoney, Record, UseRecord, noUseRecord FROM P_VIP WHERE VIP = ?"), {card});
     if (m_member.rowCount() == 0)
         return false;
     m_card = card;
@@ -239,15 +240,16 @@ void TFBasePosVIPRecordUse::showCounters()
 {
     m_name->setText(m_member.value(u"V_Name").toString());
     m_kind->setText(m_member.value(u"VType").toString());
-    m_earned->setText(pointsText(m_member.value(u"Record")));
-    m_used->setText(pointsText(m_member.value(u"UseRecord")));
-    m_left->setText(pointsText(m_member.value(u"noUseRecord")));
+    m_spent->setText(twoDecimals(m_member.value(u"TotalMoney")));
+    m_earned->setText(twoDecimals(m_member.value(u"Record")));
+    m_used->setText(twoDecimals(m_member.value(u"UseRecord")));
+    m_left->setText(twoDecimals(m_member.value(u"noUseRecord")));
 }
 
 void TFBasePosVIPRecordUse::clearMember()
 {
     m_card.clear();
-    for (QLabel *label : {m_name, m_kind, m_earned, m_used, m_left})
+    for (QLabel *label : {m_name, m_kind, m_spent, m_earned, m_used, m_left})
         label->clear();
     for (Dataset *rows : {&m_manual, &m_exchange, &m_taken})
         rows->close();

@@ -55,6 +55,7 @@ private:
     QLineEdit *m_number = nullptr;
     QLabel *m_name = nullptr;
     QLabel *m_kind = nullptr;
+    QLabel *m_spent = nullptr;
     QLabel *m_earned = nullptr;
     QLabel *m_used = nullptr;
     QLabel *m_left = nullptr;
