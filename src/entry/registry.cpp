@@ -33,6 +33,9 @@
 #include "members/Ubaseinfposvip.h"
 #include "members/Ubaseposviplist.h"
 #include "members/Ubaseposviplistvarden.h"
+#include "members/Ubaseposviprecord.h"
+#include "members/Ubaseposviprecordgoods.h"
+#include "members/Ubaseposviprecorduse.h"
 #include "members/Ubasevipcard.h"
 #include "members/Ubasevipeditpwd.h"
 #include "members/Ubasevipinitcard.h"
@@ -179,6 +182,9 @@ const FormTable &windowForms()
         form<TFBaseListVendor>("TFBaseListVendor", "供应商资料", Partners),
         form<TFBaseListGoods>("TFBaseListGoods", "货品资料", Partners),
         form<TFBasePosVIPList>("TFBasePosVIPList", "会员资料", Subsystem::PosAndMembers),
+        form<TFBasePosVIPRecord>("TFBasePosVIPRecord", "会员积分规则", Subsystem::PosAndMembers),
+        form<TFBasePosVIPRecordGoods>("TFBasePosVIPRecordGoods", "积分赠品设置", Subsystem::PosAndMembers),
+        form<TFBasePosVIPRecordUse>("TFBasePosVIPRecordUse", "会员积分处理", Subsystem::PosAndMembers),
         // text1 "Time": the sheet of time-limited prices.
         form<TFBaseEditGoodsPrice>("TFBaseEditGoodsPrice", "商品改价", Partners,
                                    [](TFBase *f, int, const QString &mode) { static_cast<TFBaseEditGoodsPrice *>(f)->setMode(mode); }),

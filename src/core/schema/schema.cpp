@@ -128,6 +128,7 @@ const Schema &Schema::instance()
         declareAssetTables(s);
         declareHostTables(s);
         declareMemberTables(s);
+        declarePointsTables(s);
         declarePosTables(s);
         declareInitialData(s);
         declareUpgrades(s);

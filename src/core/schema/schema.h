@@ -161,6 +161,7 @@ void declareStockTables(Schema &schema);
 void declareAssetTables(Schema &schema);
 void declareHostTables(Schema &schema);
 void declareMemberTables(Schema &schema);
+void declarePointsTables(Schema &schema);
 void declarePosTables(Schema &schema);
 void declareInitialData(Schema &schema);
 void declareUpgrades(Schema &schema);
