@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -214,4 +215,21 @@ bool FieldPanel::refuseEmpty(QWidget *field, const QString &message, const QStri
         return false;
     showFieldError(window(), message, field, title);
     return true;
+}
+
+QHBoxLayout *confirmButtons(QWidget *dialog, std::function<void()> confirm)
+{
+    auto *ok = new QPushButton(QStringLiteral("确定"));
+    ok->setObjectName(QStringLiteral("sbt_OK"));
+    ok->setAutoDefault(false);
+    QObject::connect(ok, &QPushButton::clicked, dialog, std::move(confirm));
+    auto *close = new QPushButton(QStringLiteral("关闭"));
+    close->setObjectName(QStringLiteral("sbt_Close"));
+    close->setAutoDefault(false);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QWidget::close);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(close);
+    return buttons;
 }

@@ -5,7 +5,10 @@
 #include "core/dberror.h"
 
 #include <QHash>
+#include <QHBoxLayout>
 #include <QWidget>
+
+#include <functional>
 
 class QFormLayout;
 class QToolButton;
@@ -65,3 +68,7 @@ void showFieldError(QWidget *parent, const QString &message, QWidget *focus = nu
 // Reports why the database refused a save, in the user's words: a row another user changed
 // meanwhile is a notice ("提示"), anything else an error.
 void showSaveError(QWidget *parent, const pk::DbError &error);
+
+// The "确定" (sbt_OK) and "关闭" (sbt_Close) buttons of a small dialog, right-aligned; Enter in
+// its fields does not press them by itself.
+QHBoxLayout *confirmButtons(QWidget *dialog, std::function<void()> confirm);

@@ -6,9 +6,7 @@
 #include "host/hostservices.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace pk;
@@ -60,21 +58,9 @@ TFBaseVIPEditPWD::TFBaseVIPEditPWD(QWidget *parent)
     connect(m_new, &QLineEdit::returnPressed, m_confirmation, qOverload<>(&QWidget::setFocus));
     connect(m_confirmation, &QLineEdit::returnPressed, this, &TFBaseVIPEditPWD::sbt_OkClick);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("sbt_OK"));
-    ok->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &TFBaseVIPEditPWD::sbt_OkClick);
-    auto *close = new QPushButton(QStringLiteral("关闭"));
-    close->setObjectName(QStringLiteral("sbt_Close"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(confirmButtons(this, [this] { sbt_OkClick(); }));
 }
 
 void TFBaseVIPEditPWD::setMemberNumber(const QString &number)

@@ -6,9 +6,7 @@
 #include "host/hostservices.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace pk;
@@ -31,21 +29,9 @@ TFBaseVIPInitCard::TFBaseVIPInitCard(QWidget *parent)
     form->addRow(QStringLiteral("原密码"), m_oldPassword);
     form->addRow(QStringLiteral("新密码"), m_newPassword);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("sbt_OK"));
-    ok->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &TFBaseVIPInitCard::sbt_OkClick);
-    auto *close = new QPushButton(QStringLiteral("关闭"));
-    close->setObjectName(QStringLiteral("sbt_Close"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(confirmButtons(this, [this] { sbt_OkClick(); }));
 }
 
 void TFBaseVIPInitCard::showEvent(QShowEvent *event)
