@@ -58,6 +58,8 @@
 #include "stock/Ubaselistcapital.h"
 #include "stock/Ubaseinitstore.h"
 #include "stock/Ubasestoresum.h"
+#include "stock/Ubaseycjg.h"
+#include "stock/Ubaseywtc.h"
 #include "stock/Ufrmstorecheckprint.h"
 
 namespace pk {
@@ -98,6 +100,16 @@ FormEntry editor(const char *className, const char *caption, Subsystem subsystem
         e->setOpenMode(TFBaseInf::New);
         e->OpenData();
     });
+}
+
+// The warning form opens without rights; run with 999 (at the host's start) it shows itself
+// only when it has something to say.
+FormEntry warnings()
+{
+    FormEntry entry = form<TFBaseYCJG>("TFBaseYCJG", "异常警告", Stock);
+    entry.withoutRights = true;
+    entry.showOnlyWhenNeeded = [](TFBase *f) { return static_cast<TFBaseYCJG *>(f)->readWarnings(); };
+    return entry;
 }
 
 } // namespace
@@ -166,6 +178,7 @@ const FormTable &modalForms()
         form<TFBaseDEditClassTimes>("TFBaseDEditClassTimes", "班次资料", Pos),
         form<TFBaseDEditMachine>("TFBaseDEditMachine", "POS机器", Pos),
         form<TFBasePOSEndDay>("TFBasePOSEndDay", "零售日结", Pos),
+        form<TFBaseYWTC>("TFBaseYWTC", "业务员提成设置", Stock),
     };
     return table;
 }
@@ -192,6 +205,7 @@ const FormTable &windowForms()
         form<TFBaseInitStore>("TFBaseInitStore", "初始库存", Stock),
         form<TFBaseStoreSum>("TFBaseStoreSum", "货品库存量", Stock),
         form<TFrmStoreCheckPrint>("TFrmStoreCheckPrint", "打印盘点货品", Stock),
+        warnings(),
     };
     return table;
 }
