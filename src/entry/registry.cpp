@@ -58,6 +58,7 @@
 #include "stock/Ubaselistcapital.h"
 #include "stock/Ubaseinitstore.h"
 #include "stock/Ubasestoresum.h"
+#include "stock/Ubasecollect.h"
 #include "stock/Ubaseycjg.h"
 #include "stock/Ubaseywtc.h"
 #include "stock/Ufrmstorecheckprint.h"
@@ -199,6 +200,7 @@ const FormTable &windowForms()
         form<TFBaseListCapital>("TFBaseListCapital", "资产清单", Stock),
         form<TFBaseCapitalAdd>("TFBaseCapitalAdd", "资产增加", Stock),
         form<TFBaseCapitalRedure>("TFBaseCapitalRedure", "资产减少", Stock),
+        form<TFBaseCollect>("TFBaseCollect", "基础资料", Stock),
         form<TFBaseSalesPromotion>("TFBaseSalesPromotion", "购物券登记", Framework),
         form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),
         form<TFBasePosClassMoney>("TFBasePosClassMoney", "班次收银帐", Pos),

@@ -6,6 +6,8 @@
 #include "core/transaction.h"
 #include "core/treetable.h"
 
+#include <QSqlQuery>
+
 #include <vector>
 
 namespace pk {
@@ -24,6 +26,19 @@ const QList<CollectedTable> &BasicDataCollection::tables()
         {QStringLiteral("库存货位"), QStringLiteral("B_Standy"), QStringLiteral("S_ID"), QStringLiteral("Name"), QStringLiteral("Name"), true},
     };
     return list;
+}
+
+QList<BasicDataCollection::ColumnTitle> BasicDataCollection::columnTitles(const CollectedTable &table) const
+{
+    QList<ColumnTitle> titles;
+    QSqlQuery rows = m_db.exec(QStringLiteral("SELECT FileName, FileTitle, isShow1 FROM Dit_Grid WHERE TableName = ? ORDER BY Aut_ID"),
+                               {table.table});
+    while (rows.next()) {
+        const QString title = rows.value(1).toString().trimmed();
+        if (!title.isEmpty())
+            titles.append({rows.value(0).toString(), title, rows.value(2).toInt() != 0});
+    }
+    return titles;
 }
 
 void BasicDataCollection::open(Dataset &rows, const CollectedTable &table) const

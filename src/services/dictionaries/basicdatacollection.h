@@ -32,6 +32,17 @@ public:
     // The tables in tab order.
     static const QList<CollectedTable> &tables();
 
+    // Captions and visibility the column layout (Dit_Grid) gives the table's columns: a row
+    // with a title names its column and shows or hides it; rows without a title (the
+    // look-up definitions) leave their column as it is.
+    struct ColumnTitle
+    {
+        QString field;
+        QString title;
+        bool shown = true;
+    };
+    QList<ColumnTitle> columnTitles(const CollectedTable &table) const;
+
     // Every row of the table, for editing in batch. Throws DbError.
     void open(Dataset &rows, const CollectedTable &table) const;
 
