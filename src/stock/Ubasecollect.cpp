@@ -286,7 +286,8 @@ bool TFBaseCollect::sbt_SaveClick()
     if (refusal) {
         QString label = refusal->message;
         if (!refusal->emptyColumn.isEmpty()) {
-            const int column = m_grid->datasetModel() ? m_rows.fieldIndex(refusal->emptyColumn) : -1;
+            // The grid has a column per field, in field order.
+            const int column = m_rows.fieldIndex(refusal->emptyColumn);
             const QString caption = column >= 0 ? m_grid->model()->headerData(column, Qt::Horizontal).toString() : refusal->emptyColumn;
             label = caption + QStringLiteral(" 不能为空！");
         }
@@ -309,8 +310,10 @@ void TFBaseCollect::sbt_CancelClick()
 
 void TFBaseCollect::sbt_DeleteClick()
 {
-    finishTyping();
-    if (!allowed(right::Delete) || m_rows.isEmpty() || m_rows.currentRow() < 0)
+    if (!allowed(right::Delete))
+        return;
+    // Unsaved rows are settled first, so that a refused delete cannot take them along.
+    if (!settleChanges() || m_rows.isEmpty() || m_rows.currentRow() < 0)
         return;
     if (!host().askYesNo(DeleteQuestion, QStringLiteral("警告"), MessageIcon::Warning, this))
         return;
