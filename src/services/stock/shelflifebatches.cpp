@@ -44,27 +44,27 @@ QString useBatchesStatement(const SqlDialect &d, const QString &outQuery, Start 
 
 namespace {
 
-const QString ShelfLifeGoods = QStringLiteral("SELECT G_ID FROM B_Goods WHERE isBZQ = 1");
-
 // Goods per statement: small enough for the progress to move, large enough that the
 // statements cost little more than one over all goods.
 constexpr int GoodsPerPart = 500;
 
-// Everything that went out of the shelf-life goods from `first` to `last`, in base units.
+// What went out of each shelf-life goods item, in base units: worked out once in one pass
+// over the documents and receipts, and then read part by part.
+const QString GoneOutTable = QStringLiteral("pk_shelflife_out");
+
 QString goneOut(const SqlDialect &d)
 {
-    const QString inRange = QStringLiteral("G.isBZQ = 1 AND G.G_ID >= ? AND G.G_ID <= ?");
-    return QStringLiteral("SELECT G_ID, sum(Base) AS Sold FROM ("
+    return QStringLiteral("INSERT INTO %3 (G_ID, Sold) SELECT G_ID, sum(Base) FROM ("
                           "SELECT S.G_ID, %1 AS Base FROM S_BillFlow S JOIN B_Goods G ON G.G_ID = S.G_ID "
                           "LEFT JOIN B_GoodsCodeBar BG ON BG.G_ID = S.G_ID AND BG.C_ID = S.C_ID "
-                          "WHERE S.IOType = -1 AND %3 "
+                          "WHERE S.IOType = -1 AND G.isBZQ = 1 "
                           "UNION ALL "
                           "SELECT D.G_ID, %2 FROM P_PosDetail D JOIN P_PosMaster M ON M.P_ID = D.P_ID JOIN B_Goods G ON G.G_ID = D.G_ID "
                           "LEFT JOIN B_GoodsCodeBar BG ON BG.G_ID = D.G_ID AND BG.C_ID = D.C_ID "
-                          "WHERE M.is_Check = 1 AND %3"
+                          "WHERE M.is_Check = 1 AND G.isBZQ = 1"
                           ") t GROUP BY G_ID")
         .arg(d.decimalProduct(QStringLiteral("S.Amount"), QStringLiteral("COALESCE(BG.Rate, 1)"), 4),
-             d.decimalProduct(QStringLiteral("D.P_Amount"), QStringLiteral("COALESCE(BG.Rate, 1)"), 4), inRange);
+             d.decimalProduct(QStringLiteral("D.P_Amount"), QStringLiteral("COALESCE(BG.Rate, 1)"), 4), GoneOutTable);
 }
 
 } // namespace
@@ -77,18 +77,28 @@ int ShelfLifeRecount::goodsCount() const
 bool ShelfLifeRecount::run(const std::function<bool(int goodsDone)> &progress)
 {
     Transaction transaction(m_db);
+    const SqlDialect &d = m_db.dialect();
+    // A temporary table is the connection's own; made inside the transaction, it goes with
+    // a rollback on both engines.
+    // On SQLite the totals stay the numbers the exact sum() gives (a decimal column would
+    // keep them as text, which the rule's comparisons would then compare as text).
+    const QString soldType = m_db.engine() == Engine::SQLite ? QString() : d.decimalType();
+    m_db.execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (G_ID VARCHAR(20) PRIMARY KEY, Sold %2)").arg(GoneOutTable, soldType));
+    m_db.execute(goneOut(d));
     QStringList goods;
-    QSqlQuery rows = m_db.exec(ShelfLifeGoods + QStringLiteral(" ORDER BY G_ID"));
+    // In the database's own order, so that the ranges of codes follow it.
+    QSqlQuery rows = m_db.exec(QStringLiteral("SELECT G_ID FROM B_Goods WHERE isBZQ = 1 ORDER BY G_ID"));
     while (rows.next())
         goods << rows.value(0).toString();
-    const QString statement =
-        shelflife::useBatchesStatement(m_db.dialect(), goneOut(m_db.dialect()), shelflife::Start::FromNothing);
+    const QString statement = shelflife::useBatchesStatement(
+        d, QStringLiteral("SELECT G_ID, Sold FROM %1 WHERE G_ID >= ? AND G_ID <= ?").arg(GoneOutTable), shelflife::Start::FromNothing);
     for (qsizetype first = 0; first < goods.size(); first += GoodsPerPart) {
         const qsizetype last = std::min(first + GoodsPerPart, goods.size()) - 1;
-        m_db.execute(statement, {goods[first], goods[last], goods[first], goods[last]});
+        m_db.execute(statement, {goods[first], goods[last]});
         if (progress && !progress(int(last + 1)))
             return false;
     }
+    m_db.execute(QStringLiteral("DROP TABLE %1").arg(GoneOutTable));
     transaction.commit();
     return true;
 }
