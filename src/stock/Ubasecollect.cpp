@@ -16,7 +16,6 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabBar>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -100,8 +99,6 @@ TFBaseCollect::TFBaseCollect(QWidget *parent)
     layout->addWidget(m_tabs);
     layout->addLayout(commands);
     layout->addWidget(split, 1);
-
-    connect(&m_rows, &Dataset::newRecord, this, &TFBaseCollect::rowStarted);
 }
 
 const CollectedTable &TFBaseCollect::table() const
@@ -240,15 +237,6 @@ void TFBaseCollect::treeClicked(QTreeWidgetItem *item)
 void TFBaseCollect::sbt_ClearParentClick()
 {
     m_parent->setCurrentIndex(0);
-}
-
-// A row started in the grid itself without the right to add drops every unsaved change.
-void TFBaseCollect::rowStarted()
-{
-    if (!host().CheckUse(right::Add, rights(), false))
-        return;
-    m_rows.cancel();
-    QTimer::singleShot(0, this, [this] { m_rows.cancelUpdates(); });
 }
 
 void TFBaseCollect::sbt_AddClick()

@@ -49,7 +49,6 @@ private:
     void layoutColumns();
     void buildTree();
     void treeClicked(QTreeWidgetItem *item);
-    void rowStarted();
     void finishTyping();
     // The unsaved rows asked about: Yes saves (false when refused), No drops them.
     bool settleChanges();
