@@ -23,6 +23,7 @@
 #include "services/goods/goodsprices.h"
 #include "services/pos/posendday.h"
 #include "services/members/memberbook.h"
+#include "services/stock/shelflifebatches.h"
 #include "services/stock/stockrows.h"
 #include "stock/Ubaseinitstore.h"
 #include "stock/Ubasestoresum.h"
@@ -622,6 +623,106 @@ void endOfDayPerGroup(benchmark::State &state)
     checkSameResult(state);
 }
 
+// ---- used-up shelf-life batches: the recount vs one statement over all goods ------------
+
+constexpr int RecountBatchesPerGoods = 20;
+
+// Every shelf-life goods item gets 20 stock-in batches of ten pieces (besides the two the
+// end of day's data gives the goods sold) and every receipt counts as closed; both are
+// taken back afterwards, so that the end-of-day figures stay as they were.
+class RecountData
+{
+public:
+    RecountData()
+    {
+        ensurePosData();
+        Transaction transaction(*g_db);
+        g_db->execute(QStringLiteral("DELETE FROM S_BillFlow WHERE BillNo LIKE 'RECOUNT%'"));
+        g_db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                     "INSERT INTO S_BillFlow (BillNo, BillDate, G_ID, C_ID, IOType, Amount, OAmount) "
+                                     "SELECT 'RECOUNT' || CAST(BG.C_ID AS VARCHAR(12)) || '-' || CAST(100 + n.i AS VARCHAR(3)), ?, G.G_ID, BG.C_ID, 1, 10, 0 "
+                                     "FROM B_Goods G JOIN B_GoodsCodeBar BG ON BG.G_ID = G.G_ID AND BG.isBase = 1 CROSS JOIN n WHERE G.isBZQ = 1"),
+                      {RecountBatchesPerGoods, QDateTime(QDate(2026, 8, 1), QTime(8, 0))});
+        g_db->execute(QStringLiteral("UPDATE P_PosMaster SET is_Check = 1 WHERE is_Check = 0"));
+        transaction.commit();
+    }
+    ~RecountData()
+    {
+        Transaction transaction(*g_db);
+        g_db->execute(QStringLiteral("DELETE FROM S_BillFlow WHERE BillNo LIKE 'RECOUNT%'"));
+        transaction.commit();
+        bench::reopenReceipts(*g_db);
+    }
+
+    static void forget()
+    {
+        g_db->execute(QStringLiteral("UPDATE S_BillFlow SET OAmount = 0 WHERE IOType = 1 AND OAmount <> 0"));
+    }
+
+    // What a run left: the batches touched and the pieces used up.
+    static QString result()
+    {
+        return g_db->scalar(QStringLiteral("SELECT COUNT(*) || '/' || sum(OAmount) FROM S_BillFlow WHERE IOType = 1 AND OAmount <> 0")).toString();
+    }
+};
+
+QString g_recountResult;
+
+void checkSameRecount(benchmark::State &state)
+{
+    const QString result = RecountData::result();
+    if (g_recountResult.isEmpty())
+        g_recountResult = result;
+    else if (result != g_recountResult)
+        state.SkipWithError(qPrintable(QStringLiteral("different results: %1 and %2").arg(g_recountResult, result)));
+    state.SetLabel(result.toStdString());
+}
+
+void recountService(benchmark::State &state)
+{
+    RecountData data;
+    state.counters["goods"] = ShelfLifeRecount(*g_db).goodsCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        RecountData::forget();
+        state.ResumeTiming();
+        int heard = 0;
+        ShelfLifeRecount(*g_db).run([&heard](int done) {
+            heard = done;
+            return true;
+        });
+        state.counters["progress_steps_done"] = heard;
+    }
+    checkSameRecount(state);
+}
+
+// The same rule as one statement over all goods, without parts or progress.
+void recountOneStatement(benchmark::State &state)
+{
+    RecountData data;
+    const SqlDialect &d = g_db->dialect();
+    const QString goneOut =
+        QStringLiteral("SELECT G_ID, sum(Base) AS Sold FROM ("
+                       "SELECT S.G_ID, %1 AS Base FROM S_BillFlow S JOIN B_Goods G ON G.G_ID = S.G_ID "
+                       "LEFT JOIN B_GoodsCodeBar BG ON BG.G_ID = S.G_ID AND BG.C_ID = S.C_ID WHERE S.IOType = -1 AND G.isBZQ = 1 "
+                       "UNION ALL "
+                       "SELECT D.G_ID, %2 FROM P_PosDetail D JOIN P_PosMaster M ON M.P_ID = D.P_ID JOIN B_Goods G ON G.G_ID = D.G_ID "
+                       "LEFT JOIN B_GoodsCodeBar BG ON BG.G_ID = D.G_ID AND BG.C_ID = D.C_ID WHERE M.is_Check = 1 AND G.isBZQ = 1"
+                       ") t GROUP BY G_ID")
+            .arg(d.decimalProduct(QStringLiteral("S.Amount"), QStringLiteral("COALESCE(BG.Rate, 1)"), 4),
+                 d.decimalProduct(QStringLiteral("D.P_Amount"), QStringLiteral("COALESCE(BG.Rate, 1)"), 4));
+    const QString statement = shelflife::useBatchesStatement(d, goneOut, shelflife::Start::FromNothing);
+    for (auto _ : state) {
+        state.PauseTiming();
+        RecountData::forget();
+        state.ResumeTiming();
+        Transaction transaction(*g_db);
+        g_db->execute(statement);
+        transaction.commit();
+    }
+    checkSameRecount(state);
+}
+
 // ---- member cards: a generated batch with face values vs the bare inserts ----------------
 
 int memberCardCount()
@@ -1061,6 +1162,9 @@ const Figure Figures[] = {
     {"PLU file, layout 1 vs the same bytes from a prepared list", "plu_file/layout1", "plu_file/prepared_bytes", 2.0},
     {"end of day, 1,000,000 lines: set-based vs per group", "pos_end_day/set_based", "pos_end_day/per_group", 0.1},
     {"end of day, 1,000,000 lines (ms; goal on SQLite)", "pos_end_day/set_based", nullptr, 10000.0, true},
+    {"recount used-up batches, 10,000 shelf-life goods x 20 batches, 1,000,000 lines: service vs one statement", "batch_recount/service",
+     "batch_recount/one_statement", 2.0},
+    {"recount used-up batches (ms; goal on SQLite)", "batch_recount/service", nullptr, 10000.0, true},
     {"generate 100,000 member cards with face values vs bare inserts", "member_cards/generate", "member_cards/bare_inserts", 1.5},
     {"generate 100,000 member cards with face values (ms)", "member_cards/generate", nullptr, 5000.0},
     {"depreciation run over 100,000 assets vs one bare UPDATE", "depreciation/run", "depreciation/bare_update", 2.0},
@@ -1212,6 +1316,12 @@ int main(int argc, char **argv)
         benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(name, function);
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(g_smoke ? 1 : repetitions);
         if (!g_smoke && repetitions > 1)
+            b->ReportAggregatesOnly(true);
+    }
+    for (auto [name, function] : {std::pair{"batch_recount/one_statement", &recountOneStatement}, std::pair{"batch_recount/service", &recountService}}) {
+        benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(name, function);
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(g_smoke ? 1 : 3);
+        if (!g_smoke)
             b->ReportAggregatesOnly(true);
     }
     configure(benchmark::RegisterBenchmark("member_cards/bare_inserts", memberCardsBare), 1);

@@ -24,7 +24,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTextStream>
 #include <QTimer>
 #include <QTranslator>
@@ -88,7 +88,8 @@ void showPage(QWidget *widget, const QString &caption)
 {
     if (caption.isEmpty())
         return;
-    for (QTabWidget *tabs : widget->findChildren<QTabWidget *>()) {
+    // The strips of page controls and bare tab strips alike.
+    for (QTabBar *tabs : widget->findChildren<QTabBar *>()) {
         for (int i = 0; i < tabs->count(); ++i) {
             if (tabs->tabText(i) == caption)
                 tabs->setCurrentIndex(i);

@@ -61,6 +61,9 @@
 #include "stock/Ubaselistcapital.h"
 #include "stock/Ubaseinitstore.h"
 #include "stock/Ubasestoresum.h"
+#include "stock/Ubasecollect.h"
+#include "stock/Ubaseycjg.h"
+#include "stock/Ubaseywtc.h"
 #include "stock/Ufrmstorecheckprint.h"
 
 namespace pk {
@@ -101,6 +104,16 @@ FormEntry editor(const char *className, const char *caption, Subsystem subsystem
         e->setOpenMode(TFBaseInf::New);
         e->OpenData();
     });
+}
+
+// The warning form opens without rights; run with 999 (at the host's start) it shows itself
+// only when it has something to say.
+FormEntry warnings()
+{
+    FormEntry entry = form<TFBaseYCJG>("TFBaseYCJG", "异常警告", Stock);
+    entry.withoutRights = true;
+    entry.showOnlyWhenNeeded = [](TFBase *f) { return static_cast<TFBaseYCJG *>(f)->readWarnings(); };
+    return entry;
 }
 
 } // namespace
@@ -169,6 +182,7 @@ const FormTable &modalForms()
         form<TFBaseDEditClassTimes>("TFBaseDEditClassTimes", "班次资料", Pos),
         form<TFBaseDEditMachine>("TFBaseDEditMachine", "POS机器", Pos),
         form<TFBasePOSEndDay>("TFBasePOSEndDay", "零售日结", Pos),
+        form<TFBaseYWTC>("TFBaseYWTC", "业务员提成设置", Stock),
     };
     return table;
 }
@@ -192,12 +206,14 @@ const FormTable &windowForms()
         form<TFBaseListCapital>("TFBaseListCapital", "资产清单", Stock),
         form<TFBaseCapitalAdd>("TFBaseCapitalAdd", "资产增加", Stock),
         form<TFBaseCapitalRedure>("TFBaseCapitalRedure", "资产减少", Stock),
+        form<TFBaseCollect>("TFBaseCollect", "基础资料", Stock),
         form<TFBaseSalesPromotion>("TFBaseSalesPromotion", "购物券登记", Framework),
         form<TFBaseEmployee>("TFBaseEmployee", "员工资料", Framework),
         form<TFBasePosClassMoney>("TFBasePosClassMoney", "班次收银帐", Pos),
         form<TFBaseInitStore>("TFBaseInitStore", "初始库存", Stock),
         form<TFBaseStoreSum>("TFBaseStoreSum", "货品库存量", Stock),
         form<TFrmStoreCheckPrint>("TFrmStoreCheckPrint", "打印盘点货品", Stock),
+        warnings(),
     };
     return table;
 }

@@ -36,6 +36,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringDecoder>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -957,6 +958,19 @@ private:
                     if (normalizedText(tabs->tabText(i)) == normalizedText(text)) {
                         if (!tabs->isTabEnabled(i))
                             failWith(QStringLiteral("the page \"%1\" is disabled").arg(text));
+                        tabs->setCurrentIndex(i);
+                        return;
+                    }
+                }
+            }
+        }
+        // A bare tab strip over one shared view.
+        for (QWidget *root : scope()) {
+            for (QTabBar *tabs : root->findChildren<QTabBar *>()) {
+                if (!tabs->isVisible() || qobject_cast<QTabWidget *>(tabs->parentWidget()))
+                    continue;
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (normalizedText(tabs->tabText(i)) == normalizedText(text)) {
                         tabs->setCurrentIndex(i);
                         return;
                     }

@@ -6,6 +6,7 @@
 #include "framework/dbgrid.h"
 #include "stock/Ubaseinitstore.h"
 #include "stock/Ubasestoresum.h"
+#include "stock/Ubaseycjg.h"
 #include "stock/Ufrmstorecheckprint.h"
 #include "stock/openingstockmodel.h"
 #include "stock/stocksummarymodel.h"
@@ -17,8 +18,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -191,4 +195,39 @@ TEST(StockSummaryForm, FootersFollowTheRowsAndTheMasks)
     EXPECT_NE(footer(form.units(), QStringLiteral("StoreSaleTotal")), QStringLiteral("*******"));
     keepPicture(&form, QStringLiteral("货品库存量-多单位-无成本权限.png"));
     form.close();
+}
+
+// The warnings print the grid of the page on show, under the form's caption with the date
+// and page numbers; the form slides up from below the screen to a little above its bottom.
+TEST(ExceptionWarnings, PrintsTheActivePageAndSlidesIntoPlace)
+{
+    test::ScratchDatabase scratch;
+    Database &db = scratch.db();
+    test::TestHost host(db);
+    db.execute(QStringLiteral("INSERT INTO B_GoodsType (TypeID, Name, LevelNum) VALUES ('0001', '饮料', 1)"));
+    db.execute(QStringLiteral("INSERT INTO B_Store (StoreID, S_Name) VALUES ('01', '总仓')"));
+    db.execute(QStringLiteral("INSERT INTO B_Goods (G_ID, G_Name, G_Unit, TypeID, G_Price, Cal_ID) VALUES ('G1', '可乐', '瓶', '0001', 2, 0)"));
+    db.execute(QStringLiteral("INSERT INTO S_StoreGoodsSum (StoreID, G_ID, S_Sum, Price) VALUES ('01', 'G1', -4, 2)"));
+
+    TFBaseYCJG form;
+    form.show();
+    const QRect screen = form.screen()->geometry();
+    const int stopAt = screen.height() - form.frameGeometry().height() - 30;
+    EXPECT_GT(form.y(), stopAt); // starts below its place
+    for (int tick = 0; tick < 200 && form.y() > stopAt; ++tick)
+        QTest::qWait(20);
+    EXPECT_LE(form.y(), stopAt);
+    EXPECT_GT(form.y(), stopAt - 30); // and stops there
+    EXPECT_EQ(form.x() + form.frameGeometry().width() - 1, screen.right());
+
+    form.pages()->setCurrentIndex(1);
+    form.findChild<QPushButton *>(QStringLiteral("sbt_Print"))->click();
+    ASSERT_EQ(host.printed.size(), 1);
+    const test::TestHost::Printed &print = host.printed.first();
+    EXPECT_EQ(print.title, QStringLiteral("异常警告"));
+    ASSERT_EQ(print.pages.size(), 1);
+    const QString page = print.pages.first().join(u'|');
+    EXPECT_TRUE(page.contains(QStringLiteral("总仓|G1|可乐|瓶"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("共1页 第1页"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("打印日期:"))) << page.toStdString();
 }

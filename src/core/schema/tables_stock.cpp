@@ -93,6 +93,14 @@ void declareStockTables(Schema &schema)
         .integer(QStringLiteral("GEnd"))
         .integer(QStringLiteral("JSBegin"))
         .integer(QStringLiteral("JSEnd"));
+
+    // The salesperson commission, one row: on the sales amount (isType, SumPer percent of
+    // it) or per unit sold (AmountPer each). The sales side applies it.
+    schema.define(QStringLiteral("B_YWTC"), 2)
+        .identity()
+        .bit(QStringLiteral("isType"))
+        .decimal(QStringLiteral("SumPer"))
+        .money(QStringLiteral("AmountPer"));
 }
 
 } // namespace pk::schema

@@ -2,6 +2,8 @@
 
 #include "posreports.h"
 
+#include "services/stock/shelflifebatches.h"
+
 #include "core/database.h"
 #include "core/transaction.h"
 
@@ -164,36 +166,15 @@ void PosEndDay::writeGoodsLines(int run, int decimals) const
                  {run});
 }
 
-// Shelf-life goods sold leave their stock-in batches oldest first, in base units: a batch is
-// used up before the next one is touched, and what is sold beyond all open batches is not
-// carried anywhere. A batch used up is set to its whole amount, so that no rounding of the
-// unit rate leaves a remainder in it.
+// Shelf-life goods sold leave their stock-in batches oldest first (see shelflife).
 void PosEndDay::useShelfLifeBatches(int run) const
 {
     const SqlDialect &d = m_db.dialect();
-    const QString soldBaseUnits = d.decimalProduct(QStringLiteral("D.P_Amount"), QStringLiteral("COALESCE(BG.Rate, 1)"), 4);
-    const QString leftInBatch =
-        d.decimalProduct(d.decimalDifference(QStringLiteral("S.Amount"), QStringLiteral("S.OAmount")), QStringLiteral("COALESCE(BG.Rate, 1)"), 4);
-    const QString stillToUse = d.decimalDifference(QStringLiteral("q.Sold"), QStringLiteral("q.UsedBefore"));
-    m_db.execute(
-        QStringLiteral("WITH sold AS ("
-                       "SELECT D.G_ID, sum(%1) AS Sold FROM P_PosMaster M JOIN P_PosDetail D ON D.P_ID = M.P_ID "
-                       "JOIN B_Goods G ON G.G_ID = D.G_ID LEFT JOIN B_GoodsCodeBar BG ON BG.G_ID = D.G_ID AND BG.C_ID = D.C_ID "
-                       "WHERE M.EndDayRun = ? AND G.isBZQ = 1 GROUP BY D.G_ID), "
-                       "batches AS ("
-                       "SELECT S.Aut_ID, S.G_ID, S.BillDate, sold.Sold, COALESCE(BG.Rate, 1) AS Rate, %2 AS LeftOver "
-                       "FROM S_BillFlow S JOIN sold ON sold.G_ID = S.G_ID "
-                       "LEFT JOIN B_GoodsCodeBar BG ON BG.G_ID = S.G_ID AND BG.C_ID = S.C_ID "
-                       "WHERE S.IOType = 1 AND S.Amount > S.OAmount), "
-                       "q AS ("
-                       "SELECT Aut_ID, Sold, Rate, LeftOver, COALESCE(sum(LeftOver) OVER (PARTITION BY G_ID "
-                       "ORDER BY CASE WHEN BillDate IS NULL THEN 1 ELSE 0 END, BillDate, Aut_ID "
-                       "ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS UsedBefore FROM batches) "
-                       "UPDATE S_BillFlow SET OAmount = CASE WHEN %3 >= q.LeftOver THEN S_BillFlow.Amount ELSE %4 END "
-                       "FROM q WHERE S_BillFlow.Aut_ID = q.Aut_ID AND q.UsedBefore < q.Sold")
-            .arg(soldBaseUnits, leftInBatch, stillToUse,
-                 d.decimalSum(QStringLiteral("S_BillFlow.OAmount"), d.decimalQuotient(stillToUse, QStringLiteral("q.Rate"), 4))),
-        {run});
+    const QString sold = QStringLiteral("SELECT D.G_ID, sum(%1) AS Sold FROM P_PosMaster M JOIN P_PosDetail D ON D.P_ID = M.P_ID "
+                                        "JOIN B_Goods G ON G.G_ID = D.G_ID LEFT JOIN B_GoodsCodeBar BG ON BG.G_ID = D.G_ID AND BG.C_ID = D.C_ID "
+                                        "WHERE M.EndDayRun = ? AND G.isBZQ = 1 GROUP BY D.G_ID")
+                             .arg(d.decimalProduct(QStringLiteral("D.P_Amount"), QStringLiteral("COALESCE(BG.Rate, 1)"), 4));
+    m_db.execute(shelflife::useBatchesStatement(d, sold, shelflife::Start::FromUsed), {run});
 }
 
 } // namespace pk
