@@ -123,9 +123,9 @@ TEST(Recharges, TheNewestRuleThatTheAmountReachesGivesTheBonus)
             addRule(db, QStringLiteral("满%1送").arg(QLatin1StringView(from)), from, bonus);
 
         Recharges recharges(db);
-        const std::optional<Recharges::Recharge> done
-            = recharges.rechargeOne(QStringLiteral("801"), m(c.amount), QStringLiteral("现金"), At, Place);
-        ASSERT_TRUE(done);
+        const Recharges::Single single = recharges.rechargeOne(QStringLiteral("801"), m(c.amount), QStringLiteral("现金"), At, Place);
+        ASSERT_EQ(single.status, Recharges::Status::Done);
+        const Recharges::Recharge *done = &single.recharge;
         const Money bonus = c.bonus ? m(c.bonus) : Money();
         EXPECT_EQ(done->before, m("20"));
         EXPECT_EQ(done->after, m("20") + m(c.amount) + bonus);
@@ -157,7 +157,7 @@ TEST(Recharges, EveryRowCarriesTheMemberThePlaceAndTheMoment)
     addMember(db, QStringLiteral("801"), QStringLiteral("S801"));
     addRule(db, QStringLiteral("满50送"), "50", "5");
     Recharges recharges(db);
-    ASSERT_TRUE(recharges.rechargeOne(QStringLiteral("801"), m("50"), QString(), At, Place));
+    ASSERT_EQ(recharges.rechargeOne(QStringLiteral("801"), m("50"), QString(), At, Place).status, Recharges::Status::Done);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM P_VIPMoney WHERE VIP = '801' AND CCIP = 'S801' AND F_ID = '02' "
                                        "AND F_Name = '二店' AND Operator = '王五'"))
                   .toInt(),
@@ -166,7 +166,7 @@ TEST(Recharges, EveryRowCarriesTheMemberThePlaceAndTheMoment)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(MDate) FROM P_VIPMoney")).toDateTime(), At);
     EXPECT_EQ(balanceOf(db, QStringLiteral("801")), m("55")) << "a member without a balance starts from none";
 
-    EXPECT_FALSE(recharges.rechargeOne(QStringLiteral("899"), m("50"), QString(), At, Place)) << "no such member";
+    EXPECT_EQ(recharges.rechargeOne(QStringLiteral("899"), m("50"), QString(), At, Place).status, Recharges::Status::NoMember);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM P_VIPMoney")).toInt(), 2);
 }
 
@@ -222,7 +222,7 @@ TEST(Recharges, TwoPcsRechargingOneCardAtOnceLoseNothing)
             QThread::yieldCurrentThread();
         for (int i = 0; i < Rounds; ++i) {
             try {
-                if (!recharges.rechargeOne(QStringLiteral("801"), m(amount), QString(), At, Place))
+                if (recharges.rechargeOne(QStringLiteral("801"), m(amount), QString(), At, Place).status != Recharges::Status::Done)
                     ++failures;
             } catch (const DbError &) {
                 ++failures;

@@ -1,5 +1,7 @@
 #include "recharges.h"
 
+#include "cardcentre.h"
+
 #include "core/database.h"
 #include "core/transaction.h"
 
@@ -110,19 +112,49 @@ QString Recharges::voucherOf(const QDateTime &at)
     return at.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-std::optional<Recharges::Recharge> Recharges::rechargeOne(const QString &number, Money amount, const QString &remark,
-                                                          const QDateTime &at, const LedgerPlace &place)
+namespace {
+
+// The recharge of one member in the ledger of `ledger`, inside its open transaction.
+std::optional<Recharges::Recharge> rechargeIn(Database &ledger, const QString &number, Money amount, const std::optional<BonusRule> &bonus,
+                                              const QString &remark, const QDateTime &at, const LedgerPlace &place)
 {
-    Transaction transaction(m_db);
-    const QHash<QString, Member> members = lockMembers(m_db, {number});
+    const QHash<QString, Member> members = lockMembers(ledger, {number});
     const auto member = members.constFind(number);
     if (member == members.cend())
         return std::nullopt;
-    const QString voucher = voucherOf(at);
-    Recharge recharge{number, member->serial, voucher, member->balance, amount, bonusFor(amount), Money()};
-    LedgerWriter(m_db, place, remark, at).write(recharge, voucher);
-    transaction.commit();
+    const QString voucher = Recharges::voucherOf(at);
+    Recharges::Recharge recharge{number, member->serial, voucher, member->balance, amount, bonus, Money()};
+    LedgerWriter(ledger, place, remark, at).write(recharge, voucher);
     return recharge;
+}
+
+} // namespace
+
+Recharges::Single Recharges::rechargeOne(const QString &number, Money amount, const QString &remark, const QDateTime &at,
+                                         const LedgerPlace &place)
+{
+    Single single;
+    std::optional<Recharge> recharge;
+    if (!m_centre) {
+        Transaction transaction(m_db);
+        recharge = rechargeIn(m_db, number, amount, bonusFor(amount), remark, at, place);
+        transaction.commit();
+    } else {
+        // The bonus rules are the store's own; the member and its ledger the centre's.
+        const std::optional<BonusRule> bonus = bonusFor(amount);
+        if (m_centre->inTransaction([&](Database &centre) { recharge = rechargeIn(centre, number, amount, bonus, remark, at, place); }) > 0) {
+            single.status = Status::CentreRefused;
+            return single;
+        }
+        if (recharge)
+            m_db.execute(QStringLiteral("UPDATE P_VIP SET YMoney = ? WHERE VIP = ?"), {moneyValue(recharge->after), number});
+    }
+    if (!recharge) {
+        single.status = Status::NoMember;
+        return single;
+    }
+    single.recharge = *recharge;
+    return single;
 }
 
 Recharges::Batch Recharges::rechargeMany(const QStringList &numbers, Money amount, const QString &remark, const QDateTime &at,

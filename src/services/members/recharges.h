@@ -11,6 +11,7 @@
 
 namespace pk {
 
+class CardCentre;
 class Database;
 
 // Where and by whom stored value moves: what every ledger row written here carries.
@@ -29,9 +30,11 @@ struct BonusRule
     Money bonus;   // SMoney
 };
 
-// Recharges of stored-value cards in the store's own database: a ledger row for the amount
-// and, when a bonus rule applies, one for the bonus. The database sets the member's balance
-// from its newest ledger row.
+// Recharges of stored-value cards: a ledger row for the amount and, when a bonus rule of the
+// store applies, one for the bonus. The database sets the member's balance from its newest
+// ledger row. The ledger is the store's own database's in local mode and the card centre's
+// in central mode (`centre` not null); the store then copies the new balance into its own
+// member row.
 //
 // Each balance is the member's current one, read inside the writing transaction with the
 // member's row locked: two PCs recharging one card at once wait for each other, and both
@@ -40,7 +43,7 @@ struct BonusRule
 class Recharges
 {
 public:
-    explicit Recharges(Database &db) : m_db(db) {}
+    Recharges(Database &local, CardCentre *centre = nullptr) : m_db(local), m_centre(centre) {}
 
     // The rule that a recharge of `amount` earns: the newest rule whose amount it reaches
     // (rules are meant to be entered with growing amounts). Throws DbError.
@@ -58,13 +61,24 @@ public:
         Money after;      // the balance after the recharge and its bonus
     };
 
+    enum class Status {
+        Done,
+        NoMember,      // nothing written
+        CentreRefused, // "储值卡充值上传到总部失败！": nothing written, here or there
+    };
+    struct Single
+    {
+        Status status = Status::Done;
+        Recharge recharge; // when Done
+    };
     // Recharges one member; the voucher is the time stamp "YYYYMMDDHHMMSS" of `at`, which is
-    // also the MDate of its rows. Nothing when there is no such member (nothing written).
-    // Throws DbError; nothing is written then.
-    std::optional<Recharge> rechargeOne(const QString &number, Money amount, const QString &remark, const QDateTime &at,
-                                        const LedgerPlace &place);
+    // also the MDate of its rows. Throws DbError when the store's database refuses; nothing
+    // is written there then (in central mode the centre's rows stand: the store's balance is
+    // only a copy of the centre's).
+    Single rechargeOne(const QString &number, Money amount, const QString &remark, const QDateTime &at, const LedgerPlace &place);
 
-    // Recharges every member listed with the same amount, all in one transaction: the
+    // In the store's own database only (batches are for the head office, which works
+    // locally). Recharges every member listed with the same amount, all in one transaction: the
     // vouchers are the time stamp of `at` followed by "-1", "-2", ... in list order, and
     // every bonus row's XFID is the time stamp. The recharges in list order; when a listed
     // member is missing nothing is written and `missingNumber` names it. Throws DbError;
@@ -81,6 +95,7 @@ public:
 
 private:
     Database &m_db;
+    CardCentre *m_centre;
 };
 
 } // namespace pk
