@@ -246,3 +246,17 @@ TEST(Recharges, TwoPcsRechargingOneCardAtOnceLoseNothing)
     EXPECT_EQ(balance, m("11") * Rounds + m("1") * Rounds);
     EXPECT_EQ(balanceOf(db, QStringLiteral("801")), balance);
 }
+
+TEST(Recharges, TheReceiptListsTheRechargeAndItsBonusLineByLine)
+{
+    Recharges::Recharge recharge{QStringLiteral("801"), QString(), QStringLiteral("20260304101112"), m("90"), m("100"),
+                                 BonusRule{QStringLiteral("满100送10"), m("100"), m("10")}, m("200.005")};
+    EXPECT_EQ(Recharges::receiptContent(recharge, QDate(2026, 3, 4)),
+              QStringLiteral("卡号: 801\r时间: 2026-03-04\r原来金额: 90.00\r------------------------\r编号: 20260304101112\r充值金额: 100.00\r"
+                             "编号: 20260304101112-1\r充值赠送: 10.00\r------------------------\r卡内金额: 200.01\r"));
+    recharge.bonus.reset();
+    EXPECT_EQ(Recharges::receiptContent(recharge, QDate(2026, 3, 4)),
+              QStringLiteral("卡号: 801\r时间: 2026-03-04\r原来金额: 90.00\r------------------------\r编号: 20260304101112\r充值金额: 100.00\r"
+                             "------------------------\r卡内金额: 200.01\r"))
+        << "no bonus: no bonus lines";
+}

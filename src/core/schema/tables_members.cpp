@@ -61,6 +61,12 @@ void installBalanceTrigger(Database &db)
                            "FOR EACH ROW EXECUTE FUNCTION pk_vip_balance_follows_ledger()"));
 }
 
+// Members' birthdays are reminded a week ahead, also when the system starts.
+void seedBirthdaySettings(Database &db)
+{
+    db.execute(QStringLiteral("INSERT INTO P_VIPBirthDaySet (TXDate, isBirthDay) VALUES (7, 0)"));
+}
+
 } // namespace
 
 // Tables of the member scheme.
@@ -177,6 +183,14 @@ void declareMemberTables(Schema &schema)
         .money(QStringLiteral("CMoney"))
         .money(QStringLiteral("SMoney"))
         .text(QStringLiteral("Remark"), 100);
+
+    // The birthday reminder, one row: how many days ahead, and whether the host leaves the
+    // reminder out when the system starts (isBirthDay).
+    schema.define(QStringLiteral("P_VIPBirthDaySet"), 2)
+        .identity()
+        .integer(QStringLiteral("TXDate"))
+        .bit(QStringLiteral("isBirthDay"));
+    schema.addStep(2, seedBirthdaySettings);
 }
 
 } // namespace pk::schema

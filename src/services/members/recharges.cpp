@@ -95,6 +95,21 @@ private:
 
 } // namespace
 
+QString Recharges::receiptContent(const Recharge &recharge, const QDate &day)
+{
+    const QString rule = QStringLiteral("------------------------");
+    QStringList lines{QStringLiteral("卡号: ") + recharge.number, QStringLiteral("时间: ") + day.toString(QStringLiteral("yyyy-MM-dd")),
+                      QStringLiteral("原来金额: ") + recharge.before.toString(2), rule, QStringLiteral("编号: ") + recharge.voucher,
+                      QStringLiteral("充值金额: ") + recharge.amount.toString(2)};
+    if (recharge.bonus)
+        lines << QStringLiteral("编号: ") + recharge.voucher + QStringLiteral("-1") << QStringLiteral("充值赠送: ") + recharge.bonus->bonus.toString(2);
+    lines << rule << QStringLiteral("卡内金额: ") + recharge.after.toString(2);
+    QString text;
+    for (const QString &line : lines)
+        text += line + u'\r';
+    return text;
+}
+
 std::optional<BonusRule> Recharges::bonusFor(Money amount)
 {
     // A handful of rules: the newest one the amount reaches is chosen here, exactly.

@@ -93,6 +93,11 @@ public:
     // "YYYYMMDDHHMMSS": the voucher of a recharge made at that moment.
     static QString voucherOf(const QDateTime &at);
 
+    // The text of a recharge receipt (the report's PrintContent): card number, the day, the
+    // old balance, the recharge and its bonus with their vouchers, the new balance; every
+    // line ends with a carriage return, amounts with two decimals.
+    static QString receiptContent(const Recharge &recharge, const QDate &day);
+
 private:
     Database &m_db;
     CardCentre *m_centre;
