@@ -39,7 +39,8 @@ struct BonusRule
 // Each balance is the member's current one, read inside the writing transaction with the
 // member's row locked: two PCs recharging one card at once wait for each other, and both
 // amounts count. Several members are locked in the order of their card numbers, so that two
-// batches never wait for each other in a circle.
+// batches over the same members queue up rather than wait for each other in a circle (should
+// the server still find such a circle, it refuses one batch, which then writes nothing).
 class Recharges
 {
 public:
