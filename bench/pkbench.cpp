@@ -24,6 +24,7 @@
 #include "services/pos/posendday.h"
 #include "services/members/memberbook.h"
 #include "services/stock/shelflifebatches.h"
+#include "services/members/recharges.h"
 #include "services/stock/stockrows.h"
 #include "stock/Ubaseinitstore.h"
 #include "stock/Ubasestoresum.h"
@@ -802,6 +803,91 @@ void memberCardsGenerate(benchmark::State &state)
     }
 }
 
+// ---- batch recharge: the service vs bare inserts of the same ledger rows -------------
+
+// A few seconds' work: the same in the smoke run.
+int rechargeMemberCount()
+{
+    return 10000;
+}
+
+QString rechargeNumber(int n)
+{
+    return QStringLiteral("66%1").arg(n, 6, 10, QLatin1Char('0'));
+}
+
+const QDateTime RechargeMoment(QDate(2026, 3, 2), QTime(9, 30));
+
+// Stored-value members with a balance of 20 each and one bonus rule that every recharge of
+// 100 reaches; each run starts from them without a ledger row of the run.
+void ensureRechargeMembers()
+{
+    Transaction transaction(*g_db);
+    g_db->execute(QStringLiteral("DELETE FROM P_VIPMoney WHERE VIP LIKE '66%'"));
+    if (g_db->scalar(QStringLiteral("SELECT COUNT(*) FROM P_VIP WHERE VIP LIKE '66%'")).toInt() != rechargeMemberCount()) {
+        g_db->execute(QStringLiteral("DELETE FROM P_VIP WHERE VIP LIKE '66%'"));
+        QSqlQuery member = g_db->prepare(QStringLiteral("INSERT INTO P_VIP (VIP, VType, V_Name, UseState, CCIP) VALUES (?, '储值卡', ?, '使用中', ?)"));
+        for (int n = 1; n <= rechargeMemberCount(); ++n)
+            g_db->run(member, {rechargeNumber(n), rechargeNumber(n), QString(QStringLiteral("S") + rechargeNumber(n))});
+    }
+    g_db->execute(QStringLiteral("UPDATE P_VIP SET YMoney = ? WHERE VIP LIKE '66%'"), {QVariant::fromValue(Money::fromUnits(200000))});
+    g_db->execute(QStringLiteral("DELETE FROM P_VIPMoneyCL WHERE CLName = '满100送10'"));
+    g_db->execute(QStringLiteral("INSERT INTO P_VIPMoneyCL (CLName, CMoney, SMoney) VALUES ('满100送10', ?, ?)"),
+                  {QVariant::fromValue(Money::fromUnits(1000000)), QVariant::fromValue(Money::fromUnits(100000))});
+    transaction.commit();
+}
+
+QStringList rechargeNumbers()
+{
+    QStringList numbers;
+    for (int n = 1; n <= rechargeMemberCount(); ++n)
+        numbers << rechargeNumber(n);
+    return numbers;
+}
+
+// The same rows, values known beforehand, inserted one by one in one transaction (the
+// balance trigger fires for them as for any ledger row).
+void rechargeBare(benchmark::State &state)
+{
+    const QVariant amount = QVariant::fromValue(Money::fromUnits(1000000));
+    const QVariant bonus = QVariant::fromValue(Money::fromUnits(100000));
+    const QVariant afterAmount = QVariant::fromValue(Money::fromUnits(1200000));
+    const QVariant afterBonus = QVariant::fromValue(Money::fromUnits(1300000));
+    const QString stamp = Recharges::voucherOf(RechargeMoment);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ensureRechargeMembers();
+        state.ResumeTiming();
+        Transaction transaction(*g_db);
+        QSqlQuery ledger = g_db->prepare(QStringLiteral("INSERT INTO P_VIPMoney (VIP, CCIP, F_ID, F_Name, M_ID, CZTT, CMoney, YMoney, MDate, XFID, "
+                                                        "Operator, Remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (int n = 1; n <= rechargeMemberCount(); ++n) {
+            const QString number = rechargeNumber(n);
+            const QString voucher = stamp + u'-' + QString::number(n);
+            g_db->run(ledger, {number, QString(QStringLiteral("S") + number), QStringLiteral("00"), QStringLiteral("总店"), voucher, QStringLiteral("充值"),
+                               amount, afterAmount, RechargeMoment, QVariant(), QStringLiteral("王五"), QVariant()});
+            g_db->run(ledger, {number, QString(QStringLiteral("S") + number), QStringLiteral("00"), QStringLiteral("总店"), QString(voucher + QStringLiteral("-1")),
+                               QStringLiteral("满100送10"), bonus, afterBonus, RechargeMoment, stamp, QStringLiteral("王五"),
+                               QStringLiteral("充值赠送")});
+        }
+        transaction.commit();
+    }
+}
+
+void rechargeService(benchmark::State &state)
+{
+    const QStringList numbers = rechargeNumbers();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ensureRechargeMembers();
+        state.ResumeTiming();
+        const Recharges::Batch batch = Recharges(*g_db).rechargeMany(numbers, Money::fromUnits(1000000), QString(), RechargeMoment,
+                                                                     {QStringLiteral("00"), QStringLiteral("总店"), QStringLiteral("王五")});
+        if (batch.recharges.size() != numbers.size())
+            state.SkipWithError("members missing");
+    }
+}
+
 // ---- depreciation: the month's run vs one bare UPDATE --------------------------------
 
 // Assets of all three kinds (by original value, by net value, by workload), kept between
@@ -1167,6 +1253,7 @@ const Figure Figures[] = {
     {"recount used-up batches (ms; goal on SQLite)", "batch_recount/service", nullptr, 10000.0, true},
     {"generate 100,000 member cards with face values vs bare inserts", "member_cards/generate", "member_cards/bare_inserts", 1.5},
     {"generate 100,000 member cards with face values (ms)", "member_cards/generate", nullptr, 5000.0},
+    {"batch recharge of 10,000 members (with bonus) vs bare inserts of the rows", "recharge/batch", "recharge/bare_inserts", 2.0},
     {"depreciation run over 100,000 assets vs one bare UPDATE", "depreciation/run", "depreciation/bare_update", 2.0},
     {"depreciation run over 100,000 assets (ms)", "depreciation/run", nullptr, 0.0},
     {"open the opening-stock sheet, 5,000,000 rows: usable (ms)", "opening_stock/open", nullptr, 2000.0},
@@ -1326,6 +1413,8 @@ int main(int argc, char **argv)
     }
     configure(benchmark::RegisterBenchmark("member_cards/bare_inserts", memberCardsBare), 1);
     configure(benchmark::RegisterBenchmark("member_cards/generate", memberCardsGenerate), 1);
+    configure(benchmark::RegisterBenchmark("recharge/bare_inserts", rechargeBare), 1);
+    configure(benchmark::RegisterBenchmark("recharge/batch", rechargeService), 1);
     configure(benchmark::RegisterBenchmark("depreciation/bare_update", depreciationBare), 1);
     configure(benchmark::RegisterBenchmark("depreciation/run", depreciationRun), 1);
     configure(benchmark::RegisterBenchmark("opening_stock/open", openingStockOpen), 1);

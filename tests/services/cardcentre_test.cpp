@@ -6,6 +6,7 @@
 #include "support/testdatabase.h"
 
 #include "core/dataset.h"
+#include "core/transaction.h"
 #include "devices/installation.h"
 #include "services/members/cardcentre.h"
 #include "services/members/cardcentreaccount.h"
@@ -241,7 +242,16 @@ TEST(CardCentreAccount, TheBranchesMayReadMembersLinkCardsAndInsertLedgerRowsOnl
         asBranch.password = QStringLiteral("pencil2");
         const std::unique_ptr<Database> branch = Database::open(asBranch);
         EXPECT_EQ(branch->scalar(QStringLiteral("SELECT VIP FROM P_VIP")).toString(), QStringLiteral("8801"));
-        EXPECT_EQ(branch->execute(QStringLiteral("INSERT INTO P_VIPMoney (VIP, CMoney) VALUES (?, ?)"), {QStringLiteral("8801"), 100}), 1);
+        EXPECT_EQ(branch->execute(QStringLiteral("INSERT INTO P_VIPMoney (VIP, CMoney, YMoney) VALUES (?, ?, ?)"), {QStringLiteral("8801"), 100, 100}),
+                  1);
+        EXPECT_EQ(Money::fromVariant(branch->scalar(QStringLiteral("SELECT YMoney FROM P_VIP WHERE VIP = '8801'"))), Money::fromUnits(1000000))
+            << "the balance follows the ledger row the branch wrote";
+        {
+            Transaction recharge(*branch);
+            EXPECT_EQ(branch->scalar(QStringLiteral("SELECT VIP FROM P_VIP WHERE VIP = ? FOR UPDATE"), {QStringLiteral("8801")}).toString(),
+                      QStringLiteral("8801"))
+                << "a recharge locks the member while it computes the balance";
+        }
         EXPECT_EQ(branch->execute(QStringLiteral("UPDATE P_VIP SET CCIP = ?, COD = VIP, ZCFD = ?, is_Check2 = 1, CardPWD = ? WHERE VIP = ?"),
                                   {QStringLiteral("S1"), QStringLiteral("02"), QStringLiteral("v1$x"), QStringLiteral("8801")}),
                   1)

@@ -12,6 +12,7 @@
 #include "services/members/devicelibraries.h"
 #include "services/members/memberbook.h"
 #include "services/members/membercards.h"
+#include "services/members/recharges.h"
 
 #include <QUrl>
 
@@ -328,4 +329,41 @@ TEST(MemberCards, InCentralModeThePasswordIsTheCardCentresAndChangesThereFirst)
               Change::CentreRefused);
     EXPECT_EQ(text(setUp.branch(), QStringLiteral("SELECT CardPWD FROM P_VIP WHERE VIP = 'P01'")), atCentre);
     EXPECT_EQ(text(centre, QStringLiteral("SELECT CardPWD FROM P_VIP WHERE VIP = 'P01'")), atCentre);
+}
+
+TEST(Recharges, InCentralModeTheCentreKeepsTheLedgerAndTheStoreCopiesTheBalance)
+{
+    CentralBranch scratch;
+    Database &branch = scratch.branch();
+    Database &centre = scratch.atCentre();
+    addMember(centre, QStringLiteral("801"), cardkind::StoredValue, QStringLiteral("S801"));
+    centre.execute(QStringLiteral("INSERT INTO P_VIPMoney (VIP, CMoney, YMoney) VALUES ('801', ?, ?)"),
+                   {QVariant::fromValue(Money::fromUnits(200000)), QVariant::fromValue(Money::fromUnits(200000))});
+    addMember(branch, QStringLiteral("801"), cardkind::StoredValue, QStringLiteral("S801"));
+    // The store's own rules decide the bonus.
+    branch.execute(QStringLiteral("INSERT INTO P_VIPMoneyCL (CLName, CMoney, SMoney) VALUES ('满50送5', ?, ?)"),
+                   {QVariant::fromValue(Money::fromUnits(500000)), QVariant::fromValue(Money::fromUnits(50000))});
+    Recharges recharges(branch, scratch.centre.get());
+    const QDateTime at(QDate(2026, 3, 4), QTime(10, 11, 12));
+    const LedgerPlace place{QStringLiteral("02"), QStringLiteral("二店"), QStringLiteral("王五")};
+
+    const Recharges::Single done = recharges.rechargeOne(QStringLiteral("801"), Money::fromUnits(500000), QString(), at, place);
+    ASSERT_EQ(done.status, Recharges::Status::Done);
+    EXPECT_EQ(done.recharge.after, Money::fromUnits(750000));
+    EXPECT_EQ(count(centre, QStringLiteral("SELECT COUNT(*) FROM P_VIPMoney WHERE VIP = '801' AND F_ID = '02' AND CCIP = 'S801'")), 2);
+    EXPECT_EQ(money(centre, QStringLiteral("SELECT YMoney FROM P_VIP WHERE VIP = '801'")), Money::fromUnits(750000));
+    EXPECT_EQ(money(branch, QStringLiteral("SELECT YMoney FROM P_VIP WHERE VIP = '801'")), Money::fromUnits(750000));
+    EXPECT_EQ(count(branch, QStringLiteral("SELECT COUNT(*) FROM P_VIPMoney")), 0);
+
+    // The centre refuses the rows (an operator name longer than its column): nothing anywhere.
+    const LedgerPlace refused{QStringLiteral("02"), QStringLiteral("二店"), QString(21, u'王')};
+    EXPECT_EQ(recharges.rechargeOne(QStringLiteral("801"), Money::fromUnits(500000), QString(), at, refused).status,
+              Recharges::Status::CentreRefused);
+    EXPECT_EQ(count(centre, QStringLiteral("SELECT COUNT(*) FROM P_VIPMoney")), 3);
+    EXPECT_EQ(money(branch, QStringLiteral("SELECT YMoney FROM P_VIP WHERE VIP = '801'")), Money::fromUnits(750000));
+
+    addMember(branch, QStringLiteral("802"), cardkind::StoredValue);
+    EXPECT_EQ(recharges.rechargeOne(QStringLiteral("802"), Money::fromUnits(500000), QString(), at, place).status, Recharges::Status::NoMember)
+        << "a member the centre does not hold";
+    EXPECT_EQ(count(centre, QStringLiteral("SELECT COUNT(*) FROM P_VIPMoney")), 3);
 }

@@ -15,6 +15,58 @@ void seedCardSettings(Database &db)
                {QStringLiteral("各店通用"), QStringLiteral("磁卡"), 5432});
 }
 
+// The balance of a member (P_VIP.YMoney) is the balance after its newest ledger row, whoever
+// writes the ledger: the recharges here, the tills, the card centre's branches. The database
+// keeps it so. An inserted row that is the member's newest sets it; changing or removing rows
+// takes it from the newest row left (none left: no balance).
+//
+// On PostgreSQL the function runs with its owner's rights, since the branches' account at the
+// card centre may insert ledger rows but not change a balance itself; its tables are named
+// with their schema and its search path holds nothing anyone could put a table into.
+void installBalanceTrigger(Database &db)
+{
+    if (db.engine() == Engine::SQLite) {
+        const QString newest = QStringLiteral("(SELECT YMoney FROM P_VIPMoney WHERE VIP = P_VIP.VIP ORDER BY Aut_ID DESC LIMIT 1)");
+        db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_p_vipmoney_balance_insert AFTER INSERT ON P_VIPMoney FOR EACH ROW "
+                               "WHEN NOT EXISTS (SELECT 1 FROM P_VIPMoney WHERE VIP = NEW.VIP AND Aut_ID > NEW.Aut_ID) "
+                               "BEGIN UPDATE P_VIP SET YMoney = NEW.YMoney WHERE VIP = NEW.VIP; END"));
+        db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_p_vipmoney_balance_update AFTER UPDATE OF VIP, YMoney, Aut_ID ON P_VIPMoney "
+                               "FOR EACH ROW BEGIN UPDATE P_VIP SET YMoney = %1 WHERE VIP IN (OLD.VIP, NEW.VIP); END")
+                    .arg(newest));
+        db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS tr_p_vipmoney_balance_delete AFTER DELETE ON P_VIPMoney "
+                               "FOR EACH ROW BEGIN UPDATE P_VIP SET YMoney = %1 WHERE VIP = OLD.VIP; END")
+                    .arg(newest));
+        return;
+    }
+    const QString schemaName = db.scalar(QStringLiteral("SELECT current_schema()")).toString();
+    const QString members = db.quote(schemaName) + QStringLiteral(".p_vip");
+    const QString ledger = db.quote(schemaName) + QStringLiteral(".p_vipmoney");
+    db.exec(QStringLiteral(
+                "CREATE OR REPLACE FUNCTION pk_vip_balance_follows_ledger() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                "SET search_path = pg_catalog, pg_temp AS $$ BEGIN "
+                "IF TG_OP = 'INSERT' THEN "
+                "  IF NOT EXISTS (SELECT 1 FROM %2 WHERE vip = NEW.vip AND aut_id > NEW.aut_id) THEN "
+                "    UPDATE %1 SET ymoney = NEW.ymoney WHERE vip = NEW.vip; "
+                "  END IF; "
+                "  RETURN NULL; "
+                "END IF; "
+                "UPDATE %1 m SET ymoney = (SELECT l.ymoney FROM %2 l WHERE l.vip = m.vip ORDER BY l.aut_id DESC LIMIT 1) "
+                "  WHERE m.vip = OLD.vip OR (TG_OP = 'UPDATE' AND m.vip = NEW.vip); "
+                "RETURN NULL; END $$")
+                .arg(members, ledger));
+    db.exec(QStringLiteral("REVOKE ALL ON FUNCTION pk_vip_balance_follows_ledger() FROM PUBLIC"));
+    db.exec(QStringLiteral("CREATE OR REPLACE TRIGGER tr_p_vipmoney_balance_insert AFTER INSERT ON P_VIPMoney FOR EACH ROW "
+                           "EXECUTE FUNCTION pk_vip_balance_follows_ledger()"));
+    db.exec(QStringLiteral("CREATE OR REPLACE TRIGGER tr_p_vipmoney_balance_change AFTER UPDATE OF vip, ymoney, aut_id OR DELETE ON P_VIPMoney "
+                           "FOR EACH ROW EXECUTE FUNCTION pk_vip_balance_follows_ledger()"));
+}
+
+// Members' birthdays are reminded a week ahead, also when the system starts.
+void seedBirthdaySettings(Database &db)
+{
+    db.execute(QStringLiteral("INSERT INTO P_VIPBirthDaySet (TXDate, isBirthDay) VALUES (7, 0)"));
+}
+
 } // namespace
 
 // Tables of the member scheme.
@@ -121,6 +173,24 @@ void declareMemberTables(Schema &schema)
         .text(QStringLiteral("Operator"), 20)
         .text(QStringLiteral("Remark"), 100)
         .index({QStringLiteral("VIP")});
+    schema.addStep(2, installBalanceTrigger);
+
+    // The recharge bonus rules: a recharge of at least CMoney earns SMoney, written to the
+    // ledger under the title CLName. The newest rule that an amount reaches applies.
+    schema.define(QStringLiteral("P_VIPMoneyCL"), 2)
+        .identity()
+        .text(QStringLiteral("CLName"), 30)
+        .money(QStringLiteral("CMoney"))
+        .money(QStringLiteral("SMoney"))
+        .text(QStringLiteral("Remark"), 100);
+
+    // The birthday reminder, one row: how many days ahead, and whether the host leaves the
+    // reminder out when the system starts (isBirthDay).
+    schema.define(QStringLiteral("P_VIPBirthDaySet"), 2)
+        .identity()
+        .integer(QStringLiteral("TXDate"))
+        .bit(QStringLiteral("isBirthDay"));
+    schema.addStep(2, seedBirthdaySettings);
 }
 
 } // namespace pk::schema

@@ -175,4 +175,16 @@ int CardCentre::update(const QString &table, const QVariantMap &values, const QV
     }
 }
 
+int CardCentre::inTransaction(const std::function<void(Database &)> &work)
+{
+    try {
+        Transaction transaction(*m_db);
+        work(*m_db);
+        transaction.commit();
+        return 0;
+    } catch (const DbError &) {
+        return 1;
+    }
+}
+
 } // namespace pk

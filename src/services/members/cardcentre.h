@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 namespace pk {
@@ -58,6 +59,10 @@ public:
     // equal `where` (column -> value), in one transaction there. Returns the error count: 0
     // when a row was changed; 1 when the centre refused or no row matched, nothing changed.
     int update(const QString &table, const QVariantMap &values, const QVariantMap &where);
+    // Runs `work` on the card centre's connection in one transaction there, for writes whose
+    // values depend on rows read and locked in it. Returns the error count: 0 when it
+    // committed; 1 when the centre refused a statement (nothing is written then).
+    int inTransaction(const std::function<void(Database &)> &work);
 
 private:
     explicit CardCentre(std::unique_ptr<Database> db);
