@@ -252,7 +252,7 @@ SettingsDialog::SettingsDialog(pk::DatabaseHost &host, QWidget *parent)
     layout->addLayout(form);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, this, [=, &host]() mutable {
+    connect(buttons, &QDialogButtonBox::accepted, this, [=, this, &host]() mutable {
         reportingErrors(host, this, [&] {
             for (auto it = readers.begin(); it != readers.end(); ++it)
                 option.setValue(it.key(), it.value()());
@@ -294,7 +294,7 @@ LogDialog::LogDialog(pk::HostServices &host, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(table);
-    auto load = [=, &host] {
+    auto load = [=, this, &host] {
         reportingErrors(host, this, [&] {
             log->open(QStringLiteral("SELECT LogTime, UserName, FormClass, CASE Action WHEN 0 THEN '打开' WHEN 1 THEN '新增' "
                                      "WHEN 2 THEN '修改' WHEN 3 THEN '保存' WHEN 4 THEN '删除' WHEN 5 THEN '取消' "

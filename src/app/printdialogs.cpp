@@ -398,7 +398,7 @@ ReportChooserDialog::ReportChooserDialog(pk::HostServices &host, const QString &
     layout->addWidget(list);
     layout->addLayout(buttons);
 
-    auto run = [=, &host](bool previewFirst) {
+    auto run = [=, this, &host](bool previewFirst) {
         const int row = list->currentRow();
         if (row < 0 || row >= entries.size())
             return;
@@ -468,7 +468,7 @@ GridLayoutDialog::GridLayoutDialog(pk::HostServices &host, const QString &listNa
         host.showMessage(pk::userMessage(e), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
     }
     // True when nothing is left unsaved.
-    const auto saveRows = [=, &host] {
+    const auto saveRows = [=, this, &host] {
         try {
             if (rows->hasCachedUpdates()) {
                 rows->applyUpdates();
@@ -481,7 +481,7 @@ GridLayoutDialog::GridLayoutDialog(pk::HostServices &host, const QString &listNa
         }
     };
     connect(save, &QPushButton::clicked, this, saveRows);
-    connect(close, &QPushButton::clicked, this, [=, &host] {
+    connect(close, &QPushButton::clicked, this, [=, this, &host] {
         const pk::Document layout(*rows);
         const auto ask = [&](const QString &question) { return host.askYesNo(question, QStringLiteral("提示"), pk::MessageIcon::Question, this); };
         // A refused save keeps the dialog open with the changes.

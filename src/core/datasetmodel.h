@@ -21,9 +21,9 @@ struct GridColumn
     QString caption;
     int width = 0;              // pixels; 0 leaves the view's own width
     bool visible = true;
-    QString displayFormat;      // number mask ("￥#.00", "#0.00", "*******"), or empty
+    QString displayFormat{};    // number mask ("￥#.00", "#0.00", "*******"), or empty
     FooterKind footer = FooterKind::None;
-    QString footerText;         // for FooterKind::Text
+    QString footerText{};       // for FooterKind::Text
     bool editable = false;      // the cell can be typed into (editable grids only)
 };
 

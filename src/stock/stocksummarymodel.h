@@ -28,11 +28,11 @@ public:
     {
         QString field;
         QString caption;
-        Figure figure;
+        Figure figure{};
         int index = 0; // the store of a store column, the running total (0..4) of RunningTotal
         int width = 0;
         bool visible = true;
-        QString format;
+        QString format{};
         bool footer = false;
         bool cost = false; // masked for users who may not see cost prices
     };

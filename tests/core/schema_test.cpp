@@ -66,8 +66,9 @@ TEST(Schema, TextSizesAreDeclaredOnceForEditorsAndEngines)
     EXPECT_EQ(schema::Schema::instance().table(u"B_Goods")->column(u"G_Unit")->size, 4);
     for (const schema::Table *table : schema::Schema::instance().tables()) {
         for (const schema::Column &c : table->columns) {
-            if (c.type == schema::ColumnType::Text)
+            if (c.type == schema::ColumnType::Text) {
                 EXPECT_GT(c.size, 0) << table->name.toStdString() << "." << c.name.toStdString();
+            }
         }
     }
 }

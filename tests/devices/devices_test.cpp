@@ -97,8 +97,9 @@ TEST(PasswordLibrary, StoredFormsAreEncipheredAndOnlyTheirKeyTurnsThemBack)
     for (const QString &password : {QStringLiteral("pencil"), QStringLiteral("口令 with blanks "), QString()}) {
         const std::optional<QString> stored = zdhmm::EncrypKeydll(password);
         ASSERT_TRUE(stored.has_value());
-        if (!password.isEmpty())
+        if (!password.isEmpty()) {
             EXPECT_FALSE(stored->contains(password));
+        }
         EXPECT_NE(zdhmm::EncrypKeydll(password), stored) << "every stored form has its own nonce";
         EXPECT_EQ(zdhmm::UncrypKeydll(*stored), password);
     }

@@ -130,8 +130,9 @@ TEST(AssetDepreciation, MonthlyChargeRules)
         const QVariant charge =
             db.scalar(QStringLiteral("SELECT Amount FROM F_CapitalDepreciation WHERE C_ID = ? AND Period = 202405"), {QString::fromLatin1(c.asset.code)});
         EXPECT_EQ(charge.isValid() ? moneyOf(charge).toPlainString() : QString(), QString::fromLatin1(c.charge)) << c.rule;
-        if (charge.isValid())
+        if (charge.isValid()) {
             EXPECT_EQ(column(db, "C_PareWorth", c.asset.code), money(c.asset.net) - moneyOf(charge)) << c.rule;
+        }
     }
 }
 

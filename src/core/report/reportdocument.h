@@ -37,7 +37,7 @@ public:
         bool frame = false;
         bool shaded = false;
         // Set: the text is drawn as a barcode of this symbology (with its digits under it).
-        std::optional<Symbology> barcode;
+        std::optional<Symbology> barcode{};
     };
 
     QString title;

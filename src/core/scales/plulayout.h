@@ -61,11 +61,11 @@ std::optional<QChar> pluSeparator(PluLayout layout);
 struct UserPluField
 {
     bool selected = false; // isSel: the field is written
-    QString fieldName;     // FieldName: "PLU", a goods column, or empty for the fixed text
+    QString fieldName{};   // FieldName: "PLU", a goods column, or empty for the fixed text
     int length = 0;        // FLen: pad to at least this many characters; 0 for none
-    QString pad;           // KV: the pad text
-    QString separator;     // FV: written after the field
-    QString fixedValue;    // DefaultValue: the text of a fixed field
+    QString pad{};         // KV: the pad text
+    QString separator{};   // FV: written after the field
+    QString fixedValue{};  // DefaultValue: the text of a fixed field
 };
 
 // The user's own layout: the selected fields in table order, each followed by its
