@@ -26,7 +26,7 @@ public:
     QWidget *openFrmBase(const QString &formClass, const QString &text1, int rights, int windowTag) const;
     const QList<Form> &forms() const { return m_forms; }
     const Form *form(const QString &className) const;
-    // The forms offered in the menus and the navigator, in the order of the menus.
+    // The forms offered in the menus and the navigator, in the order of the module's table.
     const QList<PkMenuItem> &menu() const { return m_menu; }
 
 private:

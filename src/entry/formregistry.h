@@ -54,8 +54,9 @@ struct MenuEntry
 };
 using MenuTable = QList<MenuEntry>;
 
-// The forms the host offers, in the order of its menus. Record editors reached from their
-// lists and pickers that other forms open are not in it.
+// The forms the host offers, page by page in the order of the navigator's lines (the menus
+// take them kind by kind). Record editors reached from their lists and pickers that other
+// forms open are not in it.
 const MenuTable &menuTable();
 
 // What the host offers: the entries of the menu table whose form is registered, with the

@@ -22,7 +22,7 @@ struct PkFormInfo
 };
 QList<PkFormInfo> pkBaseForms();
 
-// The forms the host offers in its menus and navigator, in the order of the menus.
+// The forms the host offers in its menus and navigator, in the order of the module's table.
 struct PkMenuItem
 {
     QString className;
