@@ -23,7 +23,10 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTextStream>
 #include <QTimer>
@@ -104,6 +107,27 @@ bool saveScreenshot(QWidget *widget, const QString &path, const QString &page)
     return widget->grab().save(path);
 }
 
+// The main window with the menu of that title pulled down, in one picture: the menu is a
+// window of its own and is painted in where it hangs.
+bool saveMenuScreenshot(QMainWindow *window, const QString &title, const QString &path)
+{
+    for (QAction *action : window->menuBar()->actions()) {
+        QMenu *menu = action->menu();
+        if (!menu || menu->title().remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))) != title)
+            continue;
+        window->menuBar()->setActiveAction(action);
+        QApplication::processEvents();
+        QPixmap picture = window->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(window->menuBar()->mapTo(window, window->menuBar()->actionGeometry(action).bottomLeft()), menu->grab());
+        painter.end();
+        menu->close();
+        return picture.save(path);
+    }
+    std::fprintf(stderr, "pkhost: %s\n", qUtf8Printable(QStringLiteral("没有菜单“%1”。").arg(title)));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -138,6 +162,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("截图前显示的标签页"), QStringLiteral("caption"));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("把打开的窗体保存为 PNG 后退出"),
                                               QStringLiteral("file"));
+    const QCommandLineOption menuOption(QStringLiteral("menu"), QStringLiteral("截图时拉开的主窗口菜单"), QStringLiteral("title"));
     const QCommandLineOption listOption(QStringLiteral("list-forms"), QStringLiteral("列出模块的全部窗体"));
     const QCommandLineOption buildLibraryOption(QStringLiteral("build-barcode-library"),
                                                 QStringLiteral("由 UTF-8 的 CSV 文件（条码,名称,单位,价格）生成条码库"), QStringLiteral("csv"));
@@ -149,7 +174,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption endOfDayOption(QStringLiteral("end-of-day"),
                                             QStringLiteral("不开窗口运行零售日结（需要 --user 和 --password-file），成功时退出码为 0"));
     parser.addOptions({dbOption, initOption, adminPasswordOption, demoOption, userOption, passwordOption, openOption, argOption,
-                       text1Option, screenshotOption, pageOption, listOption, buildLibraryOption, libraryOption, cardAccountOption, endOfDayOption});
+                       text1Option, screenshotOption, pageOption, menuOption, listOption, buildLibraryOption, libraryOption, cardAccountOption, endOfDayOption});
     parser.process(app);
     if (parser.isSet(buildLibraryOption)) {
         QTextStream messages(stderr);
@@ -310,8 +335,11 @@ int main(int argc, char *argv[])
             }
         });
     } else if (!screenshot.isEmpty()) {
+        // The navigator's page, or one of the menus pulled down.
         QTimer::singleShot(100, &window, [&] {
-            exitCode = saveScreenshot(&window, screenshot, QString()) ? 0 : 1;
+            const bool saved = parser.isSet(menuOption) ? saveMenuScreenshot(&window, parser.value(menuOption), screenshot)
+                                                        : saveScreenshot(&window, screenshot, parser.value(pageOption));
+            exitCode = saved ? 0 : 1;
             QApplication::quit();
         });
     }

@@ -1,7 +1,5 @@
 #include "modulelibrary.h"
 
-#include "entry/pkbase.h"
-
 #include <QCoreApplication>
 #include <QDir>
 
@@ -17,12 +15,15 @@ bool ModuleLibrary::load(QString *error)
     m_openFrmBase = reinterpret_cast<OpenFrmBase>(m_library.resolve("openFrmBase"));
     using Catalogue = QList<PkFormInfo> (*)();
     const auto catalogue = reinterpret_cast<Catalogue>(m_library.resolve("pkBaseForms"));
-    if (!m_openBase || !m_openFrmBase || !catalogue) {
+    using Menu = QList<PkMenuItem> (*)();
+    const auto menu = reinterpret_cast<Menu>(m_library.resolve("pkBaseMenu"));
+    if (!m_openBase || !m_openFrmBase || !catalogue || !menu) {
         *error = QStringLiteral("基础资料模块 %1 缺少入口函数").arg(QDir::cleanPath(path));
         return false;
     }
     for (const PkFormInfo &info : catalogue())
-        m_forms << Form{info.entryPoint, info.className, info.caption, info.subsystem};
+        m_forms << Form{info.entryPoint, info.className, info.caption};
+    m_menu = menu();
     return true;
 }
 

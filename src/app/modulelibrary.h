@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/pkbase.h"
+
 #include <QLibrary>
 #include <QList>
 #include <QString>
@@ -15,7 +17,6 @@ public:
         QString entryPoint; // "openBase" or "openFrmBase"
         QString className;
         QString caption;
-        int subsystem = 0;
     };
 
     // Loads the library beside the program (../lib/libPk_Base.so); false with a message when it cannot.
@@ -25,6 +26,8 @@ public:
     QWidget *openFrmBase(const QString &formClass, const QString &text1, int rights, int windowTag) const;
     const QList<Form> &forms() const { return m_forms; }
     const Form *form(const QString &className) const;
+    // The forms offered in the menus and the navigator, in the order of the module's table.
+    const QList<PkMenuItem> &menu() const { return m_menu; }
 
 private:
     using OpenBase = void (*)(const QString &, QString &, int, int);
@@ -34,4 +37,5 @@ private:
     OpenBase m_openBase = nullptr;
     OpenFrmBase m_openFrmBase = nullptr;
     QList<Form> m_forms;
+    QList<PkMenuItem> m_menu;
 };

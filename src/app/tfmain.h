@@ -1,19 +1,23 @@
 #pragma once
 
+#include "entry/pkbase.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
 class AppHost;
+class HelpPane;
 class ModuleLibrary;
-class QLabel;
+class Navigator;
+class QAction;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
-class QTextBrowser;
+class Workspace;
 
 // The host's main window (window class "TFMain"): the module's forms in a menu by
-// subsystem, child windows in an MDI area, and the help pane "TFBaseHelp".
+// subsystem and on the navigator's pages, child windows in an MDI area in the navigator's
+// place, and the help pane "TFBaseHelp".
 class TFMain : public QMainWindow
 {
     Q_OBJECT
@@ -29,6 +33,7 @@ public:
     void receiveMessage(const QString &windowClass, int message, qintptr wParam, qintptr lParam);
 
     int openChildCount() const { return int(m_children.size()); }
+    Navigator *navigator() const { return m_navigator; }
 
 protected:
     // The child windows close first, each asking about its unsaved changes; one that stays
@@ -36,14 +41,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildMenus();
+    QList<QAction *> systemCommands();
+    bool mayOpen(const PkMenuItem &form) const;
+    void buildMenus(const QList<QAction *> &system);
     void rebuildWindowMenu();
-    void showFrameHelp(int kind);
 
     AppHost &m_host;
     const ModuleLibrary &m_module;
+    Navigator *m_navigator = nullptr;
+    Workspace *m_workspace = nullptr;
     QMdiArea *m_mdi = nullptr;
-    QTextBrowser *m_help = nullptr;
+    HelpPane *m_help = nullptr;
     QMenu *m_windowMenu = nullptr;
     QHash<int, QPointer<QWidget>> m_children; // by window number (Tag)
     int m_nextTag = 1;

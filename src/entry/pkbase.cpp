@@ -18,9 +18,20 @@ Q_DECL_EXPORT QList<PkFormInfo> pkBaseForms()
 {
     QList<PkFormInfo> forms;
     for (const pk::FormEntry &e : pk::modalForms())
-        forms << PkFormInfo{QStringLiteral("openBase"), e.className, e.caption, int(e.subsystem)};
+        forms << PkFormInfo{QStringLiteral("openBase"), e.className, e.caption};
     for (const pk::FormEntry &e : pk::windowForms())
-        forms << PkFormInfo{QStringLiteral("openFrmBase"), e.className, e.caption, int(e.subsystem)};
+        forms << PkFormInfo{QStringLiteral("openFrmBase"), e.className, e.caption};
     return forms;
+}
+
+Q_DECL_EXPORT QList<PkMenuItem> pkBaseMenu()
+{
+    QList<PkMenuItem> items;
+    for (const pk::OfferedForm &form : pk::offeredForms(pk::menuTable(), pk::modalForms(), pk::windowForms())) {
+        const pk::MenuEntry &e = form.entry;
+        items << PkMenuItem{QString::fromLatin1(e.className), form.caption, int(e.subsystem), int(e.kind), e.workLine,
+                            QString::fromLatin1(e.icon), form.needsRight};
+    }
+    return items;
 }
 }

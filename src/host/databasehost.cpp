@@ -50,19 +50,25 @@ void DatabaseHost::saveInstallationSetting(const QString &name, const QString &v
     reloadSettings();
 }
 
+int DatabaseHost::openingRights(const QString &formClass) const
+{
+    return m_user.isAdmin ? right::All : UserStore(m_db).rights(m_user.id, formClass).value_or(0);
+}
+
+bool DatabaseHost::mayOpen(const QString &formClass) const
+{
+    return openingRights(formClass) != 0;
+}
+
 bool DatabaseHost::checkRight(const QString &formClass, int &rights)
 {
-    if (m_user.isAdmin) {
-        rights = right::All;
-        return false;
-    }
-    const std::optional<int> mask = UserStore(m_db).rights(m_user.id, formClass);
-    if (!mask || *mask == 0) {
+    const int mask = openingRights(formClass);
+    if (mask == 0) {
         showMessage(QStringLiteral("您没有使用【%1】的权限，请与系统管理员联系！").arg(m_captions.value(formClass, formClass)),
                     QStringLiteral("提示"), MessageIcon::Information);
         return true;
     }
-    rights = *mask;
+    rights = mask;
     return false;
 }
 

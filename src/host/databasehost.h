@@ -43,6 +43,8 @@ public:
     int userId() const override { return m_user.id; }
 
     bool checkRight(const QString &formClass, int &rights) override;
+    // Whether the user may open the form at all, asked without telling the user anything.
+    bool mayOpen(const QString &formClass) const;
     bool CheckUse(int bit, int rights, bool showMessage) override;
     bool checkFDRight(int permission) override;
     bool checkGoodsPrice() override;
@@ -66,6 +68,9 @@ protected:
     Database &m_db;
 
 private:
+    // The user's mask for the form: every right for an administrator, 0 for none.
+    int openingRights(const QString &formClass) const;
+
     UserRecord m_user;
     AccOption m_option;
     bool m_master = true;

@@ -95,6 +95,11 @@ TEST_F(HostServicesTest, RightsComeFromTheUsersTables)
     ASSERT_EQ(host.boxes.size(), 1);
     EXPECT_EQ(host.boxes.first().text, QStringLiteral("您没有使用【仓库资料】的权限，请与系统管理员联系！"));
 
+    // The navigator asks the same question without a message.
+    EXPECT_TRUE(host.mayOpen(QStringLiteral("TFBaseDEditBank")));
+    EXPECT_FALSE(host.mayOpen(QStringLiteral("TFBaseDEditStore")));
+    EXPECT_EQ(host.boxes.size(), 1);
+
     EXPECT_FALSE(host.CheckUse(right::Save, rights, true));
     EXPECT_TRUE(host.CheckUse(right::Delete, rights, false));
     EXPECT_EQ(host.boxes.size(), 1) << "no message unless asked";
@@ -106,6 +111,7 @@ TEST_F(HostServicesTest, RightsComeFromTheUsersTables)
     host.setUser(*users.user(admin));
     EXPECT_FALSE(base.DatabaseHost::checkRight(QStringLiteral("TFBaseDEditStore"), rights));
     EXPECT_EQ(rights, right::All);
+    EXPECT_TRUE(host.mayOpen(QStringLiteral("TFBaseDEditStore")));
 }
 
 TEST_F(HostServicesTest, LoginPausesAfterRepeatedFailures)
