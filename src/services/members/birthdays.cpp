@@ -1,6 +1,8 @@
 #include "birthdays.h"
 
 #include "core/database.h"
+#include "core/dataset.h"
+#include "core/transaction.h"
 
 #include <QSqlQuery>
 
@@ -56,6 +58,26 @@ QList<int> dueMembers(Database &db, const QDateTime &now, int days)
     for (const Due &d : due)
         ids << d.id;
     return ids;
+}
+
+void openDue(Dataset &rows, const QDateTime &now, int days)
+{
+    Database &db = rows.database();
+    const QList<int> due = dueMembers(db, now, days);
+    // The members are joined to a table of their keys rather than listed in the statement:
+    // a list of keys as long as a large member register is more than SQLite takes. The
+    // temporary table is the connection's own and goes with a rollback on both engines.
+    const QString table = QStringLiteral("pk_due_birthdays");
+    Transaction transaction(db);
+    db.execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (Aut_ID INTEGER PRIMARY KEY, Pos INTEGER NOT NULL)").arg(table));
+    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO %1 (Aut_ID, Pos) VALUES (?, ?)").arg(table));
+    for (qsizetype i = 0; i < due.size(); ++i)
+        db.run(insert, {due[i], int(i)});
+    rows.open(QStringLiteral("SELECT V.*, T.Name AS VTName FROM P_VIP V JOIN %1 D ON D.Aut_ID = V.Aut_ID "
+                             "LEFT JOIN P_VIPType T ON T.VTID = V.VTID ORDER BY D.Pos")
+                  .arg(table));
+    db.execute(QStringLiteral("DROP TABLE %1").arg(table));
+    transaction.commit();
 }
 
 } // namespace pk::birthdays
