@@ -40,7 +40,7 @@ QPushButton *button(const char *name, const QString &text)
 QLineEdit *shownField(const QString &column)
 {
     auto *edit = new QLineEdit;
-    edit->setObjectName(QStringLiteral("edt_") + column);
+    edit->setObjectName(QStringLiteral("lbl_") + column);
     edit->setReadOnly(true);
     return edit;
 }
