@@ -70,9 +70,18 @@ void openDue(Dataset &rows, const QDateTime &now, int days)
     const QString table = QStringLiteral("pk_due_birthdays");
     Transaction transaction(db);
     db.execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (Aut_ID INTEGER PRIMARY KEY, Pos INTEGER NOT NULL)").arg(table));
-    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO %1 (Aut_ID, Pos) VALUES (?, ?)").arg(table));
-    for (qsizetype i = 0; i < due.size(); ++i)
-        db.run(insert, {due[i], int(i)});
+    // Several keys a statement, well within what either engine binds to one.
+    constexpr qsizetype KeysPerInsert = 500;
+    for (qsizetype first = 0; first < due.size(); first += KeysPerInsert) {
+        const qsizetype count = std::min(KeysPerInsert, due.size() - first);
+        QVariantList params;
+        params.reserve(count * 2);
+        for (qsizetype i = first; i < first + count; ++i)
+            params << due[i] << int(i);
+        db.execute(QStringLiteral("INSERT INTO %1 (Aut_ID, Pos) VALUES %2")
+                       .arg(table, QStringList(count, QStringLiteral("(?, ?)")).join(u',')),
+                   params);
+    }
     rows.open(QStringLiteral("SELECT V.*, T.Name AS VTName FROM P_VIP V JOIN %1 D ON D.Aut_ID = V.Aut_ID "
                              "LEFT JOIN P_VIPType T ON T.VTID = V.VTID ORDER BY D.Pos")
                   .arg(table));
