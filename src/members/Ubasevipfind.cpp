@@ -3,7 +3,6 @@
 #include "Ubaseviprk.h"
 #include "Ubasevipeditpwd.h"
 
-#include "core/database.h"
 #include "core/numberformat.h"
 #include "framework/dbgrid.h"
 #include "framework/fieldpanel.h"
@@ -262,8 +261,7 @@ void TFBaseVIPFind::showEvent(QShowEvent *event)
     // A member named by the caller is found as a typed number would be.
     if (m_memberKey > 0 && m_number->isVisible()) {
         try {
-            const QString number = h.DBCon().scalar(QStringLiteral("SELECT VIP FROM P_VIP WHERE Aut_ID = ?"), {m_memberKey}).toString();
-            m_number->setText(number);
+            m_number->setText(CardEnquiry(h.DBCon()).numberOfMember(m_memberKey));
         } catch (const DbError &e) {
             showFieldError(this, userMessage(e));
             return;

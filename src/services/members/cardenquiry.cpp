@@ -51,6 +51,11 @@ void CardEnquiry::openLedger(Dataset &ledger, const QString &number, const std::
                 {number, QDateTime(days->from, QTime(0, 0)), QDateTime(days->to.addDays(1), QTime(0, 0))});
 }
 
+QString CardEnquiry::numberOfMember(int key)
+{
+    return m_db.scalar(QStringLiteral("SELECT VIP FROM P_VIP WHERE Aut_ID = ?"), {key}).toString();
+}
+
 void CardEnquiry::openBonusRules(Dataset &rules)
 {
     rules.open(QStringLiteral("SELECT * FROM P_VIPMoneyCL ORDER BY Aut_ID"));

@@ -42,6 +42,10 @@ public:
     // `days`, only the rows of those days. Throws DbError.
     void openLedger(Dataset &ledger, const QString &number, const std::optional<Days> &days = std::nullopt);
 
+    // The card number (VIP) of a member of the store's own register by its Aut_ID; empty
+    // when there is none. Throws DbError.
+    QString numberOfMember(int key);
+
     // Opens the store's recharge bonus rules, in the order they were entered. Throws DbError.
     void openBonusRules(Dataset &rules);
 
