@@ -593,6 +593,10 @@ void fillDemoData(pk::Database &db, const QString &pictureFolder)
                 QDateTime(QDate(2026, 11, 28), QTime(15, 0))},
                {"889005", "储值卡", "0001", "陈刚", "男", "440101198812010055", "挂失中", 1, "东风路9号", "13800000005", issued, expires,
                 QDateTime(QDate(1988, 12, 1), QTime(0, 0)), QVariant(), QVariant(), QVariant(), 0, 0, 500, 0, 0, 0, 0, 0, 0, QVariant()}});
+    // Two birthdays fall in the coming week of the day the demo is made, for the reminder.
+    for (const auto &[number, days, age] : {std::tuple{"889002", 2, 41}, std::tuple{"889004", 5, 36}})
+        db.execute(QStringLiteral("UPDATE P_VIP SET BirthDay = ? WHERE VIP = ?"),
+                   {QDateTime(QDate::currentDate().addDays(days).addYears(-age), QTime(0, 0)), QString::fromLatin1(number)});
     insertAll(db, QStringLiteral("INSERT INTO P_VIPMoney (VIP, CCIP, F_ID, F_Name, M_ID, CZTT, CMoney, YMoney, MDate, XFID, Operator, Remark) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {{"889003", "S889003", "00", "00", "889003", "生成", 1000, 1000, issued, "889003", "管理员", "批量生成会员卡"},

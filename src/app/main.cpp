@@ -128,6 +128,23 @@ bool saveMenuScreenshot(QMainWindow *window, const QString &title, const QString
     return false;
 }
 
+// The reminders of the system's start, as their settings say; the warning form, run with
+// 999, shows itself only when it has something to say.
+void openRemindersAtStart(TFMain &window, const ModuleLibrary &module, AppHost &host)
+{
+    Startup::Reminders reminders;
+    try {
+        reminders = Startup::remindersAtStart(host.DBCon(), host.now());
+    } catch (const pk::DbError &e) {
+        host.showMessage(pk::userMessage(e), QStringLiteral("错误"), pk::MessageIcon::Warning, &window);
+        return;
+    }
+    if (reminders.warnings)
+        module.openFrmBase(QStringLiteral("TFBaseYCJG"), QString(), 999, 0);
+    if (reminders.birthdays)
+        window.openForm(QStringLiteral("TFBaseVIPBirthday"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -307,6 +324,8 @@ int main(int argc, char *argv[])
 
     const QString screenshot = parser.value(screenshotOption);
     const QString formClass = parser.value(openOption);
+    if (screenshot.isEmpty())
+        openRemindersAtStart(window, module, host);
     int exitCode = 0;
     if (!formClass.isEmpty()) {
         const ModuleLibrary::Form *form = module.form(formClass);

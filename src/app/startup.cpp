@@ -3,6 +3,8 @@
 #include "core/database.h"
 #include "core/schema/migrator.h"
 #include "services/goods/barcodelibrary.h"
+#include "services/members/birthdays.h"
+#include "services/members/remindersettings.h"
 #include "services/pos/posendday.h"
 
 #include <QFile>
@@ -117,6 +119,15 @@ int runEndOfDay(pk::Database &db, const pk::UserRecord &user, int amountDecimals
         messages << pk::PosEndDay::Failed << pk::userMessage(e) << Qt::endl;
     }
     return 1;
+}
+
+Reminders remindersAtStart(pk::Database &db, const QDateTime &now)
+{
+    const pk::ReminderSettings settings = pk::ReminderSettings::read(db);
+    Reminders reminders;
+    reminders.warnings = settings.warningsAtStart;
+    reminders.birthdays = settings.birthdaysAtStart && !pk::birthdays::dueMembers(db, now, settings.birthdayDays).isEmpty();
+    return reminders;
 }
 
 } // namespace Startup

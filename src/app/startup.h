@@ -46,6 +46,17 @@ int buildBarcodeLibrary(const QString &csvPath, const QString &libraryPath, QTex
 // when the run was refused or failed (and nothing of it remains).
 int runEndOfDay(pk::Database &db, const pk::UserRecord &user, int amountDecimals, const QDateTime &now, QTextStream &messages);
 
+// What the host opens when the system starts: the exception warnings unless their settings
+// leave them out (the module then shows them only when there is something to warn of), and
+// the birthday reminder unless its settings leave it out or no member's birthday is due.
+struct Reminders
+{
+    bool warnings = false;
+    bool birthdays = false;
+};
+// Throws DbError.
+Reminders remindersAtStart(pk::Database &db, const QDateTime &now);
+
 } // namespace Startup
 
 // What the user is told when logging in did not work, in the login dialog and on the

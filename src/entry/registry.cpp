@@ -36,8 +36,10 @@
 #include "members/Ubaseposviprecord.h"
 #include "members/Ubaseposviprecordgoods.h"
 #include "members/Ubaseposviprecorduse.h"
+#include "members/Ubasevipbirthday.h"
 #include "members/Ubasevipcard.h"
 #include "members/Ubasevipeditpwd.h"
+#include "members/Ubasevipfind.h"
 #include "members/Ubasevipinitcard.h"
 #include "members/Ubasevipset.h"
 #include "partners/Ubaseinfclient.h"
@@ -118,6 +120,9 @@ const FormTable &modalForms()
         form<TFBaseDEditBank>("TFBaseDEditBank", "帐户资料"),
         form<TFBaseVIPSet>("TFBaseVIPSet", "储值卡设置"),
         form<TFBasePosGathWay>("TFBasePosGathWay", "收银收款方式统计"),
+        // arg: the Aut_ID of a member whose card is found at once; 0 (the menu's) names none.
+        form<TFBaseVIPFind>("TFBaseVIPFind", "储值卡查询",
+                            [](TFBase *f, int arg, const QString &) { static_cast<TFBaseVIPFind *>(f)->setMemberKey(arg); }),
         // arg: the Aut_ID of the member to open; 0 (the menu's) opens for a new member.
         form<TFBaseInfPosViP>("TFBaseInfPosViP", "会员资料",
                               [](TFBase *f, int arg, const QString &) {
@@ -202,6 +207,7 @@ const FormTable &windowForms()
         form<TFBaseCollect>("TFBaseCollect", "基础资料"),
         form<TFBaseSalesPromotion>("TFBaseSalesPromotion", "购物券登记"),
         form<TFBaseEmployee>("TFBaseEmployee", "员工资料"),
+        form<TFBaseVIPBirthday>("TFBaseVIPBirthday", "会员生日提醒"),
         form<TFBasePosClassMoney>("TFBasePosClassMoney", "班次收银帐"),
         form<TFBaseInitStore>("TFBaseInitStore", "初始库存"),
         form<TFBaseStoreSum>("TFBaseStoreSum", "货品库存量"),

@@ -1,5 +1,6 @@
 #include "Ubaseycjg.h"
 
+#include "services/members/remindersettings.h"
 #include "services/stock/shelflifebatches.h"
 #include "services/stock/stockwarnings.h"
 
@@ -8,6 +9,7 @@
 #include "framework/longcommand.h"
 #include "host/hostservices.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,9 +72,9 @@ TFBaseYCJG::TFBaseYCJG(QWidget *parent)
                                 {QStringLiteral("G_Name"), QStringLiteral("货品名称"), 110},
                                 {QStringLiteral("G_Unit"), QStringLiteral("单位"), 40},
                                 {QStringLiteral("Amount"), QStringLiteral("剩余"), 60},
-                                {QStringLiteral("CreateDate"), QStringLiteral("生产日期"), 80, true, QStringLiteral("yyyy-MM-dd")},
+                                {QStringLiteral("CreateDate"), QStringLiteral("生产日期"), 80},
                                 {QStringLiteral("UseDateNum"), QStringLiteral("保质期"), 50},
-                                {QStringLiteral("DDate"), QStringLiteral("到期日期"), 80, true, QStringLiteral("yyyy-MM-dd")}});
+                                {QStringLiteral("DDate"), QStringLiteral("到期日期"), 80}});
 
     // The third page's own bar: how many days ahead, refresh and the recount.
     QWidget *expiringPage = m_pages->widget(2);
@@ -91,11 +93,16 @@ TFBaseYCJG::TFBaseYCJG(QWidget *parent)
     bar->addWidget(recount);
     static_cast<QVBoxLayout *>(expiringPage->layout())->insertLayout(0, bar);
 
+    m_notAtStart = new QCheckBox(QStringLiteral("系统启动不提醒"), this);
+    m_notAtStart->setObjectName(QStringLiteral("cb_isAlter"));
+    readSettings();
+
     auto *print = button(this, "sbt_Print", QStringLiteral("打印"));
     connect(print, &QPushButton::clicked, this, &TFBaseYCJG::sbt_PrintClick);
     auto *quit = button(this, "sbt_Quit", QStringLiteral("关闭"));
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_notAtStart);
     buttons->addStretch(1);
     buttons->addWidget(print);
     buttons->addWidget(quit);
@@ -232,8 +239,36 @@ QRect TFBaseYCJG::placementArea() const
     return screen ? screen->geometry() : QRect();
 }
 
+void TFBaseYCJG::readSettings()
+{
+    try {
+        m_settings = ReminderSettings::read(host().DBCon());
+    } catch (const DbError &e) {
+        showFieldError(this, userMessage(e));
+    }
+    m_notAtStart->setChecked(!m_settings.warningsAtStart);
+    m_daysAhead->setValue(m_settings.expiryDays);
+}
+
+// The two settings are kept when the form closes, and only when they were changed.
+void TFBaseYCJG::saveSettings()
+{
+    const bool atStart = !m_notAtStart->isChecked();
+    const int days = m_daysAhead->value();
+    if (atStart == m_settings.warningsAtStart && days == m_settings.expiryDays)
+        return;
+    try {
+        ReminderSettings::saveWarnings(host().DBCon(), atStart, days);
+        m_settings.warningsAtStart = atStart;
+        m_settings.expiryDays = days;
+    } catch (const DbError &e) {
+        showFieldError(this, saveErrorMessage(e));
+    }
+}
+
 bool TFBaseYCJG::closingSteps()
 {
+    saveSettings();
     host().sendMessage(QStringLiteral("TFMain"), hostmessage::ChildClosed, tag(), 0);
     return true;
 }

@@ -4,8 +4,10 @@
 
 #include "core/dataset.h"
 #include "core/datasetmodel.h"
+#include "services/members/remindersettings.h"
 
 class DBGrid;
+class QCheckBox;
 class QSpinBox;
 class QTabWidget;
 class QTimer;
@@ -27,6 +29,7 @@ public:
     QTabWidget *pages() const { return m_pages; }
     DBGrid *grid(int page) const;
     QSpinBox *daysAhead() const { return m_daysAhead; }
+    QCheckBox *notAtStart() const { return m_notAtStart; }
 
 public Q_SLOTS:
     void sbt_RefreshClick();
@@ -40,6 +43,8 @@ protected:
 private:
     DBGrid *addPage(pk::Dataset &rows, const QString &caption, const QList<pk::GridColumn> &columns);
     void openExpiring();
+    void readSettings();
+    void saveSettings();
     void startSliding();
     void slide();
     QWidget *placedWindow();
@@ -51,6 +56,8 @@ private:
     QTabWidget *m_pages = nullptr;
     QList<DBGrid *> m_grids;
     QSpinBox *m_daysAhead = nullptr;
+    QCheckBox *m_notAtStart = nullptr;
+    pk::ReminderSettings m_settings;
     QTimer *m_slide = nullptr;
     bool m_read = false;
 };

@@ -119,3 +119,31 @@ TEST(BuildBarcodeLibrary, ReportsBadLinesAndTheCountWritten)
     EXPECT_EQ(Startup::buildBarcodeLibrary(dir.filePath(QStringLiteral("missing.csv")), library, messages), 1);
     EXPECT_TRUE(output.startsWith(QStringLiteral("无法读取 CSV 文件"))) << output.toStdString();
 }
+
+// At the start the host opens the warnings unless isAlter is set, and the birthday reminder
+// unless isBirthDay is set or no birthday is due within its days.
+TEST(RemindersAtStart, FollowTheirSettings)
+{
+    test::ScratchDatabase scratch;
+    Database &db = scratch.db();
+    db.execute(QStringLiteral("INSERT INTO P_VIP (VIP, BirthDay) VALUES ('801', '1990-01-02 00:00:00')"));
+    const QDateTime now(QDate(2026, 12, 28), QTime(9, 0));
+    struct Case
+    {
+        const char *name;
+        int isAlter, isBirthDay, days;
+        bool warnings, birthdays;
+    };
+    const Case cases[] = {
+        {"both", 0, 0, 7, true, true},
+        {"no birthday within the days", 0, 0, 4, true, false},
+        {"warnings left out", 1, 0, 7, false, true},
+        {"birthdays left out", 0, 1, 7, true, false},
+    };
+    for (const Case &c : cases) {
+        db.execute(QStringLiteral("UPDATE P_VIPBirthDaySet SET isAlter = ?, isBirthDay = ?, TXDate = ?"), {c.isAlter, c.isBirthDay, c.days});
+        const Startup::Reminders reminders = Startup::remindersAtStart(db, now);
+        EXPECT_EQ(reminders.warnings, c.warnings) << c.name;
+        EXPECT_EQ(reminders.birthdays, c.birthdays) << c.name;
+    }
+}

@@ -61,10 +61,11 @@ void installBalanceTrigger(Database &db)
                            "FOR EACH ROW EXECUTE FUNCTION pk_vip_balance_follows_ledger()"));
 }
 
-// Members' birthdays are reminded a week ahead, also when the system starts.
+// Members' birthdays are reminded a week ahead, and the exception warnings list what has
+// expired; both show when the system starts.
 void seedBirthdaySettings(Database &db)
 {
-    db.execute(QStringLiteral("INSERT INTO P_VIPBirthDaySet (TXDate, isBirthDay) VALUES (7, 0)"));
+    db.execute(QStringLiteral("INSERT INTO P_VIPBirthDaySet (TXDate, isBirthDay, isAlter, BZDate) VALUES (7, 0, 0, 0)"));
 }
 
 } // namespace
@@ -184,12 +185,15 @@ void declareMemberTables(Schema &schema)
         .money(QStringLiteral("SMoney"))
         .text(QStringLiteral("Remark"), 100);
 
-    // The birthday reminder, one row: how many days ahead, and whether the host leaves the
-    // reminder out when the system starts (isBirthDay).
+    // The reminders of the system's start, one row: the birthday reminder (how many days
+    // ahead, and whether the host leaves it out at the start: isBirthDay) and the exception
+    // warnings (left out at the start: isAlter; days of warning ahead of expiry: BZDate).
     schema.define(QStringLiteral("P_VIPBirthDaySet"), 2)
         .identity()
         .integer(QStringLiteral("TXDate"))
-        .bit(QStringLiteral("isBirthDay"));
+        .bit(QStringLiteral("isBirthDay"))
+        .bit(QStringLiteral("isAlter"))
+        .integer(QStringLiteral("BZDate"));
     schema.addStep(2, seedBirthdaySettings);
 }
 

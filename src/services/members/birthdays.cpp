@@ -1,6 +1,8 @@
 #include "birthdays.h"
 
 #include "core/database.h"
+#include "core/dataset.h"
+#include "core/transaction.h"
 
 #include <QSqlQuery>
 
@@ -56,6 +58,35 @@ QList<int> dueMembers(Database &db, const QDateTime &now, int days)
     for (const Due &d : due)
         ids << d.id;
     return ids;
+}
+
+void openDue(Dataset &rows, const QDateTime &now, int days)
+{
+    Database &db = rows.database();
+    const QList<int> due = dueMembers(db, now, days);
+    // The members are joined to a table of their keys rather than listed in the statement:
+    // a list of keys as long as a large member register is more than SQLite takes. The
+    // temporary table is the connection's own and goes with a rollback on both engines.
+    const QString table = QStringLiteral("pk_due_birthdays");
+    Transaction transaction(db);
+    db.execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (Aut_ID INTEGER PRIMARY KEY, Pos INTEGER NOT NULL)").arg(table));
+    // Several keys a statement, well within what either engine binds to one.
+    constexpr qsizetype KeysPerInsert = 500;
+    for (qsizetype first = 0; first < due.size(); first += KeysPerInsert) {
+        const qsizetype count = std::min(KeysPerInsert, due.size() - first);
+        QVariantList params;
+        params.reserve(count * 2);
+        for (qsizetype i = first; i < first + count; ++i)
+            params << due[i] << int(i);
+        db.execute(QStringLiteral("INSERT INTO %1 (Aut_ID, Pos) VALUES %2")
+                       .arg(table, QStringList(count, QStringLiteral("(?, ?)")).join(u',')),
+                   params);
+    }
+    rows.open(QStringLiteral("SELECT V.*, T.Name AS VTName FROM P_VIP V JOIN %1 D ON D.Aut_ID = V.Aut_ID "
+                             "LEFT JOIN P_VIPType T ON T.VTID = V.VTID ORDER BY D.Pos")
+                  .arg(table));
+    db.execute(QStringLiteral("DROP TABLE %1").arg(table));
+    transaction.commit();
 }
 
 } // namespace pk::birthdays

@@ -6,6 +6,7 @@
 namespace pk {
 
 class Database;
+class Dataset;
 
 // Members' coming birthdays.
 namespace birthdays {
@@ -21,6 +22,10 @@ bool isDue(const QDateTime &birthday, const QDateTime &now, int days);
 // The Aut_ID of every member whose birthday is due so, in the order of their birthdays.
 // Throws DbError.
 QList<int> dueMembers(Database &db, const QDateTime &now, int days);
+
+// Opens into `rows` the members whose birthday is due so, in the order of their birthdays:
+// every column of P_VIP and the name of the member's category as VTName. Throws DbError.
+void openDue(Dataset &rows, const QDateTime &now, int days);
 
 } // namespace birthdays
 

@@ -40,6 +40,7 @@ CardSettings CardSettings::read(Database &db)
     settings.sharing = text("UseState", settings.sharing);
     settings.cardForRecharge = flag("isCZCard");
     settings.cardForEnquiry = flag("isFindCard");
+    settings.passwordToPay = flag("isUMIMa");
     settings.printReceipt = flag("isPrint");
     settings.centreServer = text("DServer");
     settings.centreUser = text("DUser");

@@ -35,6 +35,7 @@ struct CardSettings
     QString sharing = cardsharing::AllStores; // UseState
     bool cardForRecharge = false;          // isCZCard
     bool cardForEnquiry = false;           // isFindCard
+    bool passwordToPay = false;            // isUMIMa: paying by stored value asks for the card's password
     bool printReceipt = false;             // isPrint
     // The card-centre account: DServer, DUser, DPwd, DPort.
     QString centreServer;
