@@ -37,6 +37,8 @@
 #include "members/Ubaseposviprecordgoods.h"
 #include "members/Ubaseposviprecorduse.h"
 #include "members/Ubasevipcard.h"
+#include "members/Ubasevipcz.h"
+#include "members/Ubasevipczope.h"
 #include "members/Ubasevipeditpwd.h"
 #include "members/Ubasevipinitcard.h"
 #include "members/Ubasevipset.h"
@@ -134,6 +136,8 @@ const FormTable &modalForms()
                                   member->OpenData();
                               }),
         form<TFBaseVIPCard>("TFBaseVIPCard", "储值卡关联会员账号", Subsystem::PosAndMembers),
+        form<TFBaseVIPCZ>("TFBaseVIPCZ", "储值卡充值", Subsystem::PosAndMembers),
+        form<TFBaseVIPCZope>("TFBaseVIPCZope", "批量充值操作", Subsystem::PosAndMembers),
         form<TFBaseVIPInitCard>("TFBaseVIPInitCard", "卡初始化", Subsystem::PosAndMembers),
         form<TFBaseCreateVIP>("TFBaseCreateVIP", "批量生成会员卡", Subsystem::PosAndMembers),
         form<TFBaseVIPEditPWD>("TFBaseVIPEditPWD", "修改口令(口令默认是空值)", Subsystem::PosAndMembers),
