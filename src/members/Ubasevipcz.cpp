@@ -154,7 +154,9 @@ QWidget *TFBaseVIPCZ::buildCardPage()
     connect(find, &QPushButton::clicked, this, &TFBaseVIPCZ::sbt_FindClick);
     auto *findLayout = new QHBoxLayout(m_findRow);
     findLayout->setContentsMargins(0, 0, 0, 0);
-    findLayout->addWidget(new QLabel(QStringLiteral("卡号")));
+    auto *numberLabel = new QLabel(QStringLiteral("卡号"));
+    numberLabel->setBuddy(m_number);
+    findLayout->addWidget(numberLabel);
     findLayout->addWidget(m_number, 1);
     findLayout->addWidget(find);
     auto *commands = new QHBoxLayout;
@@ -214,7 +216,9 @@ QWidget *TFBaseVIPCZ::buildRechargePage()
     auto *amountRow = new QHBoxLayout;
     amountRow->addWidget(m_amount, 1);
     amountRow->addWidget(recharge);
-    form->addRow(QStringLiteral("充值金额"), amountRow);
+    auto *amountLabel = new QLabel(QStringLiteral("充值金额"));
+    amountLabel->setBuddy(m_amount);
+    form->addRow(amountLabel, amountRow);
     form->addRow(QStringLiteral("备注"), m_remark);
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(form);
