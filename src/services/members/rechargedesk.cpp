@@ -123,6 +123,11 @@ void BonusRuleBook::save(Dataset &rules)
 
 void BonusRuleBook::removeCurrent(Dataset &rules)
 {
+    // A row being started is only dropped: the row that becomes current is not the one meant.
+    if (rules.state() == Dataset::State::Insert) {
+        rules.cancel();
+        return;
+    }
     if (rules.isEditing())
         rules.cancel();
     if (rules.currentRow() < 0)

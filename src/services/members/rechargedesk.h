@@ -95,7 +95,8 @@ public:
     void open(Dataset &rules);
     // Posts the row being edited and writes it. Throws DbError; the change stays pending then.
     void save(Dataset &rules);
-    // Deletes the current row and writes that. Throws DbError; the row is back then.
+    // Deletes the current row and writes that; a row being started is only dropped. Throws
+    // DbError; the row is back then.
     void removeCurrent(Dataset &rules);
 
 private:
