@@ -54,6 +54,10 @@ protected:
     void recharge()
     {
         TFBaseVIPCZ form;
+        recharge(form);
+    }
+    void recharge(TFBaseVIPCZ &form)
+    {
         form.setRights(right::All);
         form.show();
         form.findChild<QLineEdit *>(QStringLiteral("edt_VIP"))->setText(QStringLiteral("801"));
@@ -74,7 +78,12 @@ protected:
 TEST_F(RechargeReceipt, PrintsTheRechargeLineByLineWithTheFirstLayoutWrittenBesideTheProgram)
 {
     ASSERT_FALSE(QFile::exists(templatePath()));
-    recharge();
+    TFBaseVIPCZ form;
+    recharge(form);
+    if (const QString artifacts = qEnvironmentVariable("PK_ARTIFACTS_DIR"); !artifacts.isEmpty()) {
+        QDir().mkpath(artifacts);
+        form.grab().save(QDir(artifacts).filePath(QStringLiteral("储值卡充值-充值后.png")));
+    }
     ASSERT_EQ(host.boxes.size(), 1);
     EXPECT_EQ(host.boxes.first().text, QStringLiteral("充值成功！"));
     ASSERT_EQ(host.printed.size(), 1);
