@@ -355,33 +355,32 @@ void TFBaseVIPCZ::sbt_CZClick()
     }
     HostServices &h = host();
     const LedgerPlace place{h.branchNumber(), m_branchName, h.operatorName()};
-    Recharges::Single done;
+    std::optional<Recharges::Single> done; // nothing when the database refused
     {
         BusyScope busy(this);
         try {
             done = Recharges(h.DBCon(), m_session.centre()).rechargeOne(m_member->number, *amount, m_remark->text(), h.now(), place);
         } catch (const DbError &) {
-            done.status = Recharges::Status::NoMember;
         }
     }
-    if (done.status == Recharges::Status::CentreRefused) {
+    if (done && done->status == Recharges::Status::CentreRefused) {
         showFieldError(this, QStringLiteral("储值卡充值上传到总部失败！"));
         return;
     }
-    if (done.status != Recharges::Status::Done) {
+    if (!done || done->status != Recharges::Status::Done) {
         showFieldError(this, RechargeFailed);
         return;
     }
     try {
         m_member = StoredValueCards(h.DBCon(), m_session.centre()).byNumber(m_member->number);
     } catch (const DbError &) {
-        m_member->balance = done.recharge.after; // what was just written
+        m_member->balance = done->recharge.after; // what was just written
     }
     showMember();
     h.WriteLog(formClass(), 3);
     h.showMessage(QStringLiteral("充值成功！"), QStringLiteral("提示"), MessageIcon::Information, this);
     if (m_settings.isOpen() && m_settings.value(u"isPrint").toBool())
-        printReceipt(done.recharge);
+        printReceipt(done->recharge);
 }
 
 QString TFBaseVIPCZ::receiptPath() const
