@@ -232,6 +232,7 @@ QWidget *TFBaseVIPCZ::buildPrintPage()
     QPushButton *design = button(QStringLiteral("打印格式设计"), QStringLiteral("sbt_Design"));
     connect(design, &QPushButton::clicked, this, &TFBaseVIPCZ::sbt_DesignClick);
     auto *print = new DBCheckBox(QStringLiteral("打印充值单"), &m_settings, QStringLiteral("isPrint"));
+    m_settingFields << print;
     auto *layout = new QVBoxLayout(page);
     auto *row = new QHBoxLayout;
     row->addWidget(design);
@@ -247,6 +248,7 @@ QWidget *TFBaseVIPCZ::buildDevicePage()
 {
     auto *page = new QWidget;
     auto *type = new DBRadioGroup(QStringLiteral("储值卡类型"), {cardtype::Magnetic, cardtype::IC}, &m_settings, QStringLiteral("CarType"));
+    m_settingFields << type;
     auto *layout = new QHBoxLayout(page);
     layout->addWidget(type);
     layout->addStretch();
@@ -284,6 +286,9 @@ void TFBaseVIPCZ::showCommands()
     const int page = m_operations->currentIndex();
     m_batch->setVisible(headOffice && page == 0);
     m_saveSettings->setVisible(headOffice && page > 0);
+    // The settings are the head office's: a branch sees them and cannot change them.
+    for (QWidget *field : std::as_const(m_settingFields))
+        field->setEnabled(headOffice);
 }
 
 void TFBaseVIPCZ::showMember()

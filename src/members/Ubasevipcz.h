@@ -80,5 +80,6 @@ private:
     QLineEdit *m_amount = nullptr;
     QLineEdit *m_remark = nullptr;
     QPushButton *m_saveSettings = nullptr;
+    QList<QWidget *> m_settingFields;
     QPushButton *m_batch = nullptr;
 };
