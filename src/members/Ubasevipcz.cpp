@@ -354,19 +354,20 @@ void TFBaseVIPCZ::sbt_CZClick()
         showFieldError(this, QStringLiteral("请放入储值卡到读卡器"));
         return;
     }
-    if (m_member->serial != m_serial) {
-        showFieldError(this, QStringLiteral("储值卡记录出问题！不可以充值！"));
-        return;
-    }
     HostServices &h = host();
     const LedgerPlace place{h.branchNumber(), m_branchName, h.operatorName()};
     std::optional<Recharges::Single> done; // nothing when the database refused
     {
         BusyScope busy(this);
         try {
-            done = Recharges(h.DBCon(), m_session.centre()).rechargeOne(m_member->number, *amount, m_remark->text(), h.now(), place);
+            done = Recharges(h.DBCon(), m_session.centre()).rechargeOne(m_member->number, *amount, m_remark->text(), h.now(), place, m_serial);
         } catch (const DbError &) {
         }
+    }
+    // The member must still hold the card read: another PC may have linked a new one meanwhile.
+    if (done && done->status == Recharges::Status::CardChanged) {
+        showFieldError(this, QStringLiteral("储值卡记录出问题！不可以充值！"));
+        return;
     }
     if (done && done->status == Recharges::Status::CentreRefused) {
         showFieldError(this, QStringLiteral("储值卡充值上传到总部失败！"));
