@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,6 +48,23 @@ QString activeTitle(const QString &formClass)
 {
     const pk::report::ActiveReport &active = pk::report::activeReport();
     return active.formClass == formClass ? active.title : formClass;
+}
+
+// The template file the form prints with, or empty when it prints with its templates of B_Report.
+QString activeTemplateFile(const QString &formClass)
+{
+    const pk::report::ActiveReport &active = pk::report::activeReport();
+    return active.formClass == formClass ? active.templateFile : QString();
+}
+
+// What the preview knows: the company's variables and the form's own.
+pk::report::ReportContext previewContext(pk::HostServices &host, const QString &formClass)
+{
+    pk::report::ReportContext context = pk::standardReportContext(host, activeTitle(formClass));
+    const pk::report::ActiveReport &active = pk::report::activeReport();
+    if (active.formClass == formClass)
+        context.variables.insert(active.variables);
+    return context;
 }
 
 // Lines of text (title block, record lines, summary, footer) in an editable table.
@@ -188,6 +206,11 @@ ReportDesignerDialog::ReportDesignerDialog(pk::HostServices &host, const QString
     auto *help = new QLabel(QStringLiteral("可用内容：[CompanyName] [CompanyAddr] [CompanyTel] [CompanyFax] [PrintBillRemark] "
                                            "[ReportTitle] [Date] [LongDate] [Page] [Pages]，当前记录的字段如 [编号字段名]，"
                                            "函数 [SUM(字段)] [COUNT()] [MoneyToCase([SUM(字段)])]"));
+    if (const pk::report::ActiveReport &active = pk::report::activeReport(); active.formClass == formClass && !active.variables.isEmpty()) {
+        QStringList names = active.variables.keys();
+        names.sort();
+        help->setText(help->text() + QStringLiteral("，本窗口的变量 [%1]").arg(names.join(QStringLiteral("] ["))));
+    }
     help->setWordWrap(true);
 
     auto *refresh = new QPushButton(QStringLiteral("刷新预览"));
@@ -211,8 +234,7 @@ ReportDesignerDialog::ReportDesignerDialog(pk::HostServices &host, const QString
     m_preview = new QPrintPreviewWidget(m_printer.get());
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
         try {
-            printTo(printer, pk::report::layoutReport(editedTemplate(), activeSource(m_formClass),
-                                                     pk::standardReportContext(m_host, activeTitle(m_formClass))));
+            printTo(printer, pk::report::layoutReport(editedTemplate(), activeSource(m_formClass), previewContext(m_host, m_formClass)));
         } catch (const pk::report::ReportError &e) {
             QPainter painter(printer);
             painter.drawText(printer->pageRect(QPrinter::DevicePixel), Qt::AlignCenter, e.message());
@@ -267,10 +289,20 @@ ReportDesignerDialog::ReportDesignerDialog(pk::HostServices &host, const QString
     connect(save, &QPushButton::clicked, this, &ReportDesignerDialog::save);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (pk::ReportStore(m_host.DBCon()).templates(m_formClass).isEmpty())
+    m_file = activeTemplateFile(formClass);
+    if (!m_file.isEmpty()) {
+        // One template, in its file: nothing to choose, make or delete.
+        leftWidget->hide();
+        QString error;
+        const auto report = pk::report::ReportTemplate::fromFile(m_file, &error);
+        if (!report)
+            m_host.showMessage(QStringLiteral("报表模板不能使用：%1").arg(error), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
+        showTemplate(report.value_or(pk::report::ReportTemplate::standard(activeSource(m_formClass), QFileInfo(m_file).baseName())));
+    } else if (pk::ReportStore(m_host.DBCon()).templates(m_formClass).isEmpty()) {
         create->click(); // the first template of a form starts from its data
-    else
+    } else {
         loadList(0);
+    }
 }
 
 ReportDesignerDialog::~ReportDesignerDialog() = default;
@@ -360,11 +392,19 @@ void ReportDesignerDialog::refreshPreview()
 
 void ReportDesignerDialog::save()
 {
-    if (m_currentId == 0)
+    if (m_currentId == 0 && m_file.isEmpty())
         return;
     const pk::report::ReportTemplate report = editedTemplate();
     if (report.name.isEmpty()) {
         m_host.showMessage(QStringLiteral("报表名称不能为空！"), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
+        return;
+    }
+    if (!m_file.isEmpty()) {
+        QString error;
+        if (report.toFile(m_file, &error))
+            m_host.showMessage(QStringLiteral("保存报表成功！"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
+        else
+            m_host.showMessage(QStringLiteral("报表模板不能保存：%1").arg(error), QStringLiteral("错误"), pk::MessageIcon::Warning, this);
         return;
     }
     try {

@@ -35,6 +35,7 @@ private:
 
     pk::HostServices &m_host;
     QString m_formClass;
+    QString m_file; // set: the one template, kept in this file
     int m_currentId = 0;
     std::optional<pk::report::LabelSheet> m_labels;
     QListWidget *m_list = nullptr;

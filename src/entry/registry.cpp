@@ -38,6 +38,8 @@
 #include "members/Ubaseposviprecorduse.h"
 #include "members/Ubasevipbirthday.h"
 #include "members/Ubasevipcard.h"
+#include "members/Ubasevipcz.h"
+#include "members/Ubasevipczope.h"
 #include "members/Ubasevipeditpwd.h"
 #include "members/Ubasevipfind.h"
 #include "members/Ubasevipinitcard.h"
@@ -132,6 +134,8 @@ const FormTable &modalForms()
                                   member->OpenData();
                               }),
         form<TFBaseVIPCard>("TFBaseVIPCard", "储值卡关联会员账号"),
+        form<TFBaseVIPCZ>("TFBaseVIPCZ", "储值卡充值"),
+        form<TFBaseVIPCZope>("TFBaseVIPCZope", "批量充值操作"),
         form<TFBaseVIPInitCard>("TFBaseVIPInitCard", "卡初始化"),
         form<TFBaseCreateVIP>("TFBaseCreateVIP", "批量生成会员卡"),
         form<TFBaseVIPEditPWD>("TFBaseVIPEditPWD", "修改口令(口令默认是空值)"),

@@ -170,6 +170,20 @@ TEST(Recharges, EveryRowCarriesTheMemberThePlaceAndTheMoment)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM P_VIPMoney")).toInt(), 2);
 }
 
+TEST(Recharges, TheCardReadMustStillBeTheMembersWhenItsRowIsLocked)
+{
+    test::ScratchDatabase scratch;
+    Database &db = scratch.db();
+    addMember(db, QStringLiteral("801"), QStringLiteral("S801"));
+    Recharges recharges(db);
+    EXPECT_EQ(recharges.rechargeOne(QStringLiteral("801"), m("50"), QString(), At, Place, QStringLiteral("S700")).status,
+              Recharges::Status::CardChanged);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM P_VIPMoney")).toInt(), 0);
+    const Recharges::Single done = recharges.rechargeOne(QStringLiteral("801"), m("50"), QString(), At, Place, QStringLiteral("S801"));
+    EXPECT_EQ(done.status, Recharges::Status::Done);
+    EXPECT_EQ(done.recharge.after, m("50"));
+}
+
 TEST(Recharges, ABatchNumbersItsVouchersAndWritesAllOrNothing)
 {
     test::ScratchDatabase scratch;

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace pk::report {
 
@@ -248,6 +249,18 @@ public:
     void add(const ReportDocument::Item &item) { m_document.pages.last() << item; }
     void advance(double height) { m_y += height; }
 
+    // A value that holds line breaks (carriage returns, as the till's texts have them)
+    // prints as several lines of the same style; a break at the very end adds no line.
+    void lines(const TextLine &line, const QString &text)
+    {
+        static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+        QStringList parts = text.split(breaks);
+        if (parts.size() > 1 && parts.last().isEmpty())
+            parts.removeLast();
+        for (const QString &part : parts)
+            this->line(line, part);
+    }
+
     void line(const TextLine &line, const QString &text)
     {
         const double h = lineHeight(line.pointSize);
@@ -286,9 +299,9 @@ ReportDocument layoutReport(const ReportTemplate &report, const ReportSource &so
     PageBuilder pages(document, report.marginMm, footerHeight);
 
     for (const TextLine &line : report.header)
-        pages.line(line, evaluator.expand(line.text));
+        pages.lines(line, evaluator.expand(line.text));
     for (const TextLine &line : report.fields)
-        pages.line(line, evaluator.expand(line.text));
+        pages.lines(line, evaluator.expand(line.text));
 
     if (report.labels) {
         // Across the page and down it, as many to a row as fit, the rows in order.
@@ -371,7 +384,7 @@ ReportDocument layoutReport(const ReportTemplate &report, const ReportSource &so
     }
 
     for (const TextLine &line : report.summary)
-        pages.line(line, evaluator.expand(line.text));
+        pages.lines(line, evaluator.expand(line.text));
 
     // Footers last, now that the number of pages is known.
     const QSizeF size = a4(report.landscape);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,12 @@ struct ActiveReport
     const ReportSource *source = nullptr;
     QString title;
     QString formClass;
+    // Set: the form prints with this one template file rather than its templates in
+    // B_Report, and the designer edits that file.
+    QString templateFile;
+    // Variables of the form's own (besides the company's), with the values the designer's
+    // preview shows.
+    QHash<QString, QString> variables;
 };
 const ActiveReport &activeReport();
 

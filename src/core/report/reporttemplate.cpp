@@ -2,7 +2,10 @@
 
 #include "reportsource.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QSaveFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -216,6 +219,28 @@ ReportTemplate ReportTemplate::shelfLabels(const QString &name)
     sheet.elements << barcode;
     t.labels = sheet;
     return t;
+}
+
+std::optional<ReportTemplate> ReportTemplate::fromFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    return fromBlob(file.readAll(), error);
+}
+
+bool ReportTemplate::toFile(const QString &path, QString *error) const
+{
+    // Written whole or not at all: a template half written would be lost with the old one.
+    QSaveFile file(path);
+    const bool written = QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly) && file.write(toBlob()) >= 0
+        && file.commit();
+    if (!written && error)
+        *error = file.errorString();
+    return written;
 }
 
 } // namespace pk::report

@@ -78,6 +78,10 @@ struct ReportTemplate
     QByteArray toBlob() const;
     // Nothing (and the reason) when the blob is not a template of this program.
     static std::optional<ReportTemplate> fromBlob(const QByteArray &blob, QString *error);
+    // A template kept in a file of its own (as the blob): nothing (and the reason) when the
+    // file cannot be read or holds no template; false (and the reason) when it cannot be written.
+    static std::optional<ReportTemplate> fromFile(const QString &path, QString *error);
+    bool toFile(const QString &path, QString *error) const;
     // A first template for a form's data: company and title, its columns, a count and the page numbers.
     static ReportTemplate standard(const ReportSource &source, const QString &name);
     // Shelf labels of goods: name, specification, unit, retail and member price, barcode.

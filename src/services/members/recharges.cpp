@@ -129,46 +129,48 @@ QString Recharges::voucherOf(const QDateTime &at)
 
 namespace {
 
-// The recharge of one member in the ledger of `ledger`, inside its open transaction.
-std::optional<Recharges::Recharge> rechargeIn(Database &ledger, const QString &number, Money amount, const std::optional<BonusRule> &bonus,
-                                              const QString &remark, const QDateTime &at, const LedgerPlace &place)
+// The recharge of one member in the ledger of `ledger`, inside its open transaction; nothing
+// is written unless it is Done.
+Recharges::Single rechargeIn(Database &ledger, const QString &number, Money amount, const std::optional<BonusRule> &bonus,
+                             const QString &remark, const QDateTime &at, const LedgerPlace &place, const std::optional<QString> &cardSerial)
 {
+    Recharges::Single single;
     const QHash<QString, Member> members = lockMembers(ledger, {number});
     const auto member = members.constFind(number);
-    if (member == members.cend())
-        return std::nullopt;
+    if (member == members.cend()) {
+        single.status = Recharges::Status::NoMember;
+        return single;
+    }
+    if (cardSerial && member->serial != *cardSerial) {
+        single.status = Recharges::Status::CardChanged;
+        return single;
+    }
     const QString voucher = Recharges::voucherOf(at);
-    Recharges::Recharge recharge{number, member->serial, voucher, member->balance, amount, bonus, Money()};
-    LedgerWriter(ledger, place, remark, at).write(recharge, voucher);
-    return recharge;
+    single.recharge = Recharges::Recharge{number, member->serial, voucher, member->balance, amount, bonus, Money()};
+    LedgerWriter(ledger, place, remark, at).write(single.recharge, voucher);
+    return single;
 }
 
 } // namespace
 
 Recharges::Single Recharges::rechargeOne(const QString &number, Money amount, const QString &remark, const QDateTime &at,
-                                         const LedgerPlace &place)
+                                         const LedgerPlace &place, const std::optional<QString> &cardSerial)
 {
     Single single;
-    std::optional<Recharge> recharge;
     if (!m_centre) {
         Transaction transaction(m_db);
-        recharge = rechargeIn(m_db, number, amount, bonusFor(amount), remark, at, place);
+        single = rechargeIn(m_db, number, amount, bonusFor(amount), remark, at, place, cardSerial);
         transaction.commit();
-    } else {
-        // The bonus rules are the store's own; the member and its ledger the centre's.
-        const std::optional<BonusRule> bonus = bonusFor(amount);
-        if (m_centre->inTransaction([&](Database &centre) { recharge = rechargeIn(centre, number, amount, bonus, remark, at, place); }) > 0) {
-            single.status = Status::CentreRefused;
-            return single;
-        }
-        if (recharge)
-            m_db.execute(QStringLiteral("UPDATE P_VIP SET YMoney = ? WHERE VIP = ?"), {moneyValue(recharge->after), number});
-    }
-    if (!recharge) {
-        single.status = Status::NoMember;
         return single;
     }
-    single.recharge = *recharge;
+    // The bonus rules are the store's own; the member and its ledger the centre's.
+    const std::optional<BonusRule> bonus = bonusFor(amount);
+    if (m_centre->inTransaction([&](Database &centre) { single = rechargeIn(centre, number, amount, bonus, remark, at, place, cardSerial); }) > 0) {
+        single = Single{Status::CentreRefused, {}};
+        return single;
+    }
+    if (single.status == Status::Done)
+        m_db.execute(QStringLiteral("UPDATE P_VIP SET YMoney = ? WHERE VIP = ?"), {moneyValue(single.recharge.after), number});
     return single;
 }
 

@@ -66,6 +66,7 @@ public:
         Done,
         NoMember,      // nothing written
         CentreRefused, // "储值卡充值上传到总部失败！": nothing written, here or there
+        CardChanged,   // the member no longer holds the card read: nothing written
     };
     struct Single
     {
@@ -75,8 +76,10 @@ public:
     // Recharges one member; the voucher is the time stamp "YYYYMMDDHHMMSS" of `at`, which is
     // also the MDate of its rows. Throws DbError when the store's database refuses; nothing
     // is written there then (in central mode the centre's rows stand: the store's balance is
-    // only a copy of the centre's).
-    Single rechargeOne(const QString &number, Money amount, const QString &remark, const QDateTime &at, const LedgerPlace &place);
+    // only a copy of the centre's). With `cardSerial` the member must still hold that card
+    // when its row is locked: a card linked anew by another PC meanwhile is not recharged.
+    Single rechargeOne(const QString &number, Money amount, const QString &remark, const QDateTime &at, const LedgerPlace &place,
+                       const std::optional<QString> &cardSerial = std::nullopt);
 
     // In the store's own database only (batches are for the head office, which works
     // locally). Recharges every member listed with the same amount, all in one transaction: the
