@@ -149,7 +149,7 @@ UsersDialog::UsersDialog(pk::HostServices &host, const ModuleLibrary &module, QW
     connect(save, &QPushButton::clicked, this, &UsersDialog::saveRights);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     loadUsers();
-    // Wide enough for the whole table, as far as the screen allows.
+    // Wide enough for the whole table: no caption is cut off.
     const int tableWidth = m_rights->horizontalHeader()->length() + m_rights->verticalScrollBar()->sizeHint().width() + 4;
     resize(m_users->maximumWidth() + tableWidth + 40, 600);
 }
@@ -360,7 +360,7 @@ SettingsDialog::SettingsDialog(pk::DatabaseHost &host, QWidget *parent)
     layout->addLayout(columns);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, this, [=, &host]() mutable {
+    connect(buttons, &QDialogButtonBox::accepted, this, [=, this, &host]() mutable {
         reportingErrors(host, this, [&] {
             for (auto it = readers.begin(); it != readers.end(); ++it)
                 option.setValue(it.key(), it.value()());
@@ -409,7 +409,7 @@ LogDialog::LogDialog(pk::DatabaseHost &host, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(table);
-    auto load = [=, &host] {
+    auto load = [=, this, &host] {
         reportingErrors(host, this, [&] {
             const QList<pk::OperationLog::Entry> entries = pk::OperationLog(host.DBCon()).entries(from->date(), to->date(), host.user());
             table->setRowCount(int(entries.size()));
