@@ -5,11 +5,14 @@
 #include "services/goods/goodsbook.h"
 #include "services/goods/goodspictures.h"
 #include "services/members/memberpoints.h"
+#include "services/members/pointsrules.h"
 #include "services/members/recharges.h"
+#include "services/stock/commissionbook.h"
 #include "services/stock/stockrows.h"
 
 #include "core/codes.h"
 #include "core/database.h"
+#include "core/dataset.h"
 #include "core/money.h"
 #include "core/pinyin.h"
 #include "core/transaction.h"
@@ -615,6 +618,30 @@ void fillDemoMemberBook(pk::Database &db)
                     QVariant::fromValue(balance + amount), use.at, QString::fromLatin1(use.receipt), QStringLiteral("孙静")});
     }
 
+    // The points rules: upgrades by points, points per category and item, a rebate and
+    // double points at weekends in December.
+    insertAll(db, QStringLiteral("INSERT INTO P_RecordDiscount (Record, disCount) VALUES (?, ?)"),
+              {{1000, money("0.95")}, {3000, money("0.92")}, {8000, money("0.88")}});
+    insertAll(db, QStringLiteral("INSERT INTO P_GoodsType (TypeID, Name, Total, Record) SELECT TypeID, Name, ?, ? FROM B_GoodsType WHERE TypeID = ?"),
+              {{5, 1, "00010001"}, {10, 2, "00010005"}, {10, 1, "00020001"}});
+    insertAll(db, QStringLiteral("INSERT INTO P_Goods (G_ID, G_Name, G_Unit, Record) SELECT G_ID, G_Name, G_Unit, ? FROM B_Goods WHERE G_Name = ?"),
+              {{5, QStringLiteral("金龙鱼大豆油")}, {8, QStringLiteral("张裕干红葡萄酒")}, {3, QStringLiteral("蓝月亮洗衣液")}});
+    insertAll(db, QStringLiteral("INSERT INTO P_VIPRecordFL (VTID, VTName, RecordClass, cFL, Remark) VALUES (?, ?, ?, ?, ?)"),
+              {{"00020001", QStringLiteral("金卡会员"), 5000, money("0.01"), QStringLiteral("积分满5000返1%")},
+               {"00020002", QStringLiteral("银卡会员"), 5000, money("0.005"), QStringLiteral("积分满5000返0.5%")}});
+    pk::PointsRules rules(db);
+    rules.open();
+    rules.addMultiplier();
+    pk::Dataset &weekends = rules.multipliers();
+    weekends.setValue(u"VTID", QStringLiteral("0002"));
+    weekends.setValue(u"VTName", QStringLiteral("贵宾会员"));
+    weekends.setValue(u"BeginDate", QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+    weekends.setValue(u"EndDate", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    for (int day = 1; day <= 5; ++day)
+        weekends.setValue(QStringLiteral("week%1").arg(day), 0);
+    weekends.post();
+    rules.save();
+
     // Points: the gifts they buy, points given and taken by hand, and two exchanges.
     const auto goods = [&db](const char *name) {
         return db.scalar(QStringLiteral("SELECT G_ID FROM B_Goods WHERE G_Name = ?"), {QString::fromUtf8(name)}).toString();
@@ -819,6 +846,8 @@ void fillDemoData(pk::Database &db, const QString &pictureFolder)
         db.run(insertVoucher, {QStringLiteral("2026%1").arg(n, 4, 10, QLatin1Char('0')), QDateTime(QDate(2026, 12, 31), QTime(0, 0)), n <= 6 ? 1 : 0});
 
     fillDemoPos(db, QDate::currentDate());
+    // The salesmen earn 0.2% of what they sell.
+    pk::CommissionBook(db).save({true, *pk::Money::parse(u"0.2"), pk::Money()});
     // Members of each card kind in two categories, with cards: the stored-value cards with their
     // balances and ledgers, the limited-uses card partly used, one member upgraded once.
     insertAll(db, QStringLiteral("INSERT INTO P_VIPType (VTID, Name, LevelNum) VALUES (?, ?, ?)"),
