@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the host program logged in over the demo
-# database data/shop.sqlite. On first use that database is created with sample data and an
+# Installs what is missing, builds, and starts the host program over the demo database
+# data/shop.sqlite. On first use that database is created with sample data and an
 # administrator "admin" whose generated password is written to data/admin-password.txt.
+# While that file exists the program logs in as admin with it; without it, the login
+# dialog asks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,4 +19,7 @@ if [[ ! -f data/shop.sqlite ]]; then
     build/bin/pkhost --db "$db" --init --demo --admin-password-file "$password_file"
     echo "Log in as admin with the password in $password_file"
 fi
-exec build/bin/pkhost --db "$db" --user admin --password-file "$password_file" "$@"
+if [[ -f "$password_file" ]]; then
+    exec build/bin/pkhost --db "$db" --user admin --password-file "$password_file" "$@"
+fi
+exec build/bin/pkhost --db "$db" "$@"

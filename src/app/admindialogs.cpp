@@ -4,25 +4,29 @@
 #include "startup.h"
 
 #include "core/database.h"
-#include "core/dataset.h"
-#include "core/datasetmodel.h"
+#include "core/money.h"
+#include "core/numberformat.h"
 #include "host/databasehost.h"
+#include "host/operationlog.h"
 #include "host/users.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
-#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -36,6 +40,11 @@ struct RightBit
 const RightBit RightBits[] = {{pk::right::Add, "新增"},    {pk::right::Edit, "修改"},    {pk::right::Save, "保存"},
                               {pk::right::Delete, "删除"}, {pk::right::Print, "打印"},   {pk::right::Design, "设计报表"},
                               {pk::right::Special, "特殊"}, {pk::right::Find, "查询"},   {pk::right::Export, "导入导出"}};
+
+// The columns of the rights table: the form, then one column per rights bit.
+constexpr int CaptionColumn = 0;
+constexpr int ClassColumn = 1;
+constexpr int RightsColumn = 2;
 
 template <typename Action>
 void reportingErrors(pk::HostServices &host, QWidget *parent, Action action)
@@ -57,17 +66,20 @@ UsersDialog::UsersDialog(pk::HostServices &host, const ModuleLibrary &module, QW
     , m_module(module)
 {
     setWindowTitle(QStringLiteral("用户与权限"));
-    resize(900, 560);
     m_users = new QListWidget;
     m_users->setMaximumWidth(200);
     m_rights = new QTableWidget;
-    m_rights->setColumnCount(int(std::size(RightBits)) + 1);
-    QStringList headers{QStringLiteral("窗体")};
+    m_rights->setColumnCount(RightsColumn + int(std::size(RightBits)));
+    QStringList headers{QStringLiteral("窗体"), QStringLiteral("类名")};
     for (const RightBit &b : RightBits)
         headers << QString::fromUtf8(b.caption);
     m_rights->setHorizontalHeaderLabels(headers);
     m_rights->verticalHeader()->hide();
-    m_rights->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Every column as wide as its widest text: a form is told by its full caption.
+    m_rights->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_rights->horizontalHeader()->setStretchLastSection(false);
+    m_rights->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_rights->setAlternatingRowColors(true);
 
     auto *add = new QPushButton(QStringLiteral("新增用户..."));
     auto *reset = new QPushButton(QStringLiteral("重设密码..."));
@@ -89,8 +101,10 @@ UsersDialog::UsersDialog(pk::HostServices &host, const ModuleLibrary &module, QW
     buttons->addStretch();
     buttons->addWidget(save);
     buttons->addWidget(close);
+    m_rightsButtons = {all, none, save};
+    m_rightsTitle = new QLabel;
     auto *right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("窗体权限（管理员拥有全部权限）")));
+    right->addWidget(m_rightsTitle);
     right->addWidget(m_rights);
     right->addLayout(buttons);
     auto *layout = new QHBoxLayout(this);
@@ -127,7 +141,7 @@ UsersDialog::UsersDialog(pk::HostServices &host, const ModuleLibrary &module, QW
     });
     auto setAll = [this](bool on) {
         for (int r = 0; r < m_rights->rowCount(); ++r)
-            for (int c = 1; c < m_rights->columnCount(); ++c)
+            for (int c = RightsColumn; c < m_rights->columnCount(); ++c)
                 m_rights->item(r, c)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     };
     connect(all, &QPushButton::clicked, this, [setAll] { setAll(true); });
@@ -135,6 +149,9 @@ UsersDialog::UsersDialog(pk::HostServices &host, const ModuleLibrary &module, QW
     connect(save, &QPushButton::clicked, this, &UsersDialog::saveRights);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     loadUsers();
+    // Wide enough for the whole table: no caption is cut off.
+    const int tableWidth = m_rights->horizontalHeader()->length() + m_rights->verticalScrollBar()->sizeHint().width() + 4;
+    resize(m_users->maximumWidth() + tableWidth + 40, 600);
 }
 
 int UsersDialog::currentUserId() const
@@ -161,24 +178,36 @@ void UsersDialog::loadUsers()
 void UsersDialog::showRights()
 {
     const int id = currentUserId();
-    const QHash<QString, int> rights = id ? pk::UserStore(m_host.DBCon()).allRights(id) : QHash<QString, int>();
-    QStringList classes;
+    pk::UserStore store(m_host.DBCon());
+    const std::optional<pk::UserRecord> user = id ? store.user(id) : std::nullopt;
+    const bool admin = user && user->isAdmin;
+    const QHash<QString, int> rights = user && !admin ? store.allRights(id) : QHash<QString, int>();
+    m_rightsTitle->setText(admin ? QStringLiteral("窗体权限：管理员拥有全部权限，不需授权") : QStringLiteral("窗体权限"));
+    for (QPushButton *button : std::as_const(m_rightsButtons))
+        button->setEnabled(user && !admin);
+
+    QSet<QString> classes;
     m_rights->setRowCount(0);
     for (const ModuleLibrary::Form &form : m_module.forms()) {
         if (classes.contains(form.className))
             continue;
-        classes << form.className;
+        classes.insert(form.className);
+        const int held = admin ? pk::right::All : rights.value(form.className);
         const int row = m_rights->rowCount();
         m_rights->insertRow(row);
-        auto *name = new QTableWidgetItem(form.caption + QStringLiteral("  [") + form.className + u']');
-        name->setData(Qt::UserRole, form.className);
-        name->setFlags(Qt::ItemIsEnabled);
-        m_rights->setItem(row, 0, name);
+        auto *caption = new QTableWidgetItem(form.caption);
+        caption->setData(Qt::UserRole, form.className);
+        caption->setFlags(Qt::ItemIsEnabled);
+        m_rights->setItem(row, CaptionColumn, caption);
+        auto *className = new QTableWidgetItem(form.className);
+        className->setFlags(Qt::ItemIsEnabled);
+        m_rights->setItem(row, ClassColumn, className);
         for (int c = 0; c < int(std::size(RightBits)); ++c) {
             auto *item = new QTableWidgetItem;
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-            item->setCheckState((rights.value(form.className) & RightBits[c].bit) ? Qt::Checked : Qt::Unchecked);
-            m_rights->setItem(row, c + 1, item);
+            // Without ItemIsUserCheckable the box shows its state but cannot be changed.
+            item->setFlags(admin ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setCheckState((held & RightBits[c].bit) ? Qt::Checked : Qt::Unchecked);
+            m_rights->setItem(row, RightsColumn + c, item);
         }
     }
 }
@@ -190,23 +219,69 @@ void UsersDialog::saveRights()
         return;
     reportingErrors(m_host, this, [&] {
         pk::UserStore store(m_host.DBCon());
+        const std::optional<pk::UserRecord> user = store.user(id);
+        if (!user || user->isAdmin)
+            return;
         for (int r = 0; r < m_rights->rowCount(); ++r) {
             int mask = 0;
             for (int c = 0; c < int(std::size(RightBits)); ++c) {
-                if (m_rights->item(r, c + 1)->checkState() == Qt::Checked)
+                if (m_rights->item(r, RightsColumn + c)->checkState() == Qt::Checked)
                     mask |= RightBits[c].bit;
             }
-            store.setRights(id, m_rights->item(r, 0)->data(Qt::UserRole).toString(), mask);
+            store.setRights(id, m_rights->item(r, CaptionColumn)->data(Qt::UserRole).toString(), mask);
         }
         m_host.showMessage(QStringLiteral("权限已保存！"), QStringLiteral("提示"), pk::MessageIcon::Information, this);
     });
 }
 
+ColourButton::ColourButton(const QColor &colour, QWidget *parent)
+    : QPushButton(parent)
+{
+    setColour(colour);
+    connect(this, &QPushButton::clicked, this, [this] {
+        const QColor chosen = QColorDialog::getColor(m_colour, this, QStringLiteral("选择颜色"));
+        if (chosen.isValid())
+            setColour(chosen);
+    });
+}
+
+void ColourButton::setColour(const QColor &colour)
+{
+    m_colour = colour;
+    QPixmap swatch(36, 16);
+    swatch.fill(colour);
+    QPainter frame(&swatch);
+    frame.setPen(palette().color(QPalette::Dark));
+    frame.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+    frame.end();
+    setIcon(QIcon(swatch));
+    setIconSize(swatch.size());
+    setText(colour.name());
+}
+
+namespace {
+
+// Amounts that show what a format does with thousands, fractions, negatives and zero.
+const char *const SampleAmounts[] = {"1234567.891", "0.95", "-56.7", "0"};
+
+QString formatPreview(const QString &format)
+{
+    QStringList shown;
+    for (const char *sample : SampleAmounts)
+        shown << pk::formatNumber(format, *pk::Money::parse(QLatin1String(sample)));
+    return shown.join(QStringLiteral("　　"));
+}
+
+} // namespace
+
 SettingsDialog::SettingsDialog(pk::DatabaseHost &host, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("系统设置"));
-    auto *form = new QFormLayout;
+    // The settings record in groups by kind: the company's texts, the options, the colours.
+    auto *company = new QFormLayout;
+    auto *options = new QFormLayout;
+    auto *colours = new QFormLayout;
     pk::AccOption option = host.accOption();
     QHash<QString, std::function<QVariant()>> readers;
     for (const pk::AccOption::Field &field : pk::AccOption::fields()) {
@@ -216,40 +291,73 @@ SettingsDialog::SettingsDialog(pk::DatabaseHost &host, QWidget *parent)
         if (field.defaultValue.metaType().id() == QMetaType::Bool) {
             auto *box = new QCheckBox;
             box->setChecked(value.toBool());
-            form->addRow(caption, box);
+            options->addRow(caption, box);
             readers.insert(name, [box] { return QVariant(box->isChecked()); });
         } else if (field.defaultValue.metaType().id() == QMetaType::Int) {
             auto *spin = new QSpinBox;
             spin->setRange(0, 200);
             spin->setValue(value.toInt());
-            form->addRow(caption, spin);
+            options->addRow(caption, spin);
             readers.insert(name, [spin] { return QVariant(spin->value()); });
         } else if (name.endsWith(u"Color")) {
-            auto *button = new QPushButton(value.toString());
-            connect(button, &QPushButton::clicked, this, [button, this] {
-                const QColor chosen = QColorDialog::getColor(QColor(button->text()), this);
-                if (chosen.isValid())
-                    button->setText(chosen.name());
-            });
-            form->addRow(caption, button);
-            readers.insert(name, [button] { return QVariant(button->text()); });
+            auto *button = new ColourButton(QColor(value.toString()));
+            button->setObjectName(name);
+            colours->addRow(caption, button);
+            readers.insert(name, [button] { return QVariant(button->colour().name()); });
         } else {
             auto *edit = new QLineEdit(value.toString());
-            form->addRow(caption, edit);
+            edit->setObjectName(name);
+            edit->setMinimumWidth(360);
+            company->addRow(caption, edit);
             readers.insert(name, [edit] { return QVariant(edit->text()); });
         }
     }
     auto *master = new QCheckBox(QStringLiteral("本机为总部（不选为分店）"));
     master->setChecked(host.bMasterDian());
     auto *branch = new QLineEdit(host.branchNumber());
-    auto *format = new QLineEdit(host.asDitFormat());
-    form->addRow(QStringLiteral("安装类型："), master);
-    form->addRow(QStringLiteral("分店编号："), branch);
-    form->addRow(QStringLiteral("金额显示格式："), format);
+    options->addRow(QStringLiteral("安装类型："), master);
+    options->addRow(QStringLiteral("分店编号："), branch);
+
+    // The amount format: typed or picked, with sample amounts shown in it as it changes.
+    auto *format = new QComboBox;
+    format->setObjectName(QStringLiteral("amountFormat"));
+    format->setEditable(true);
+    format->addItems({QStringLiteral("#,##0.00"), QStringLiteral("#0.00"), QStringLiteral("￥#,##0.00"), QStringLiteral("#,##0.00;(#,##0.00);-")});
+    format->setCurrentText(host.asDitFormat());
+    auto *preview = new QLabel;
+    preview->setObjectName(QStringLiteral("formatPreview"));
+    preview->setFrameShape(QFrame::StyledPanel);
+    preview->setMinimumWidth(360);
+    auto showPreview = [preview](const QString &text) { preview->setText(formatPreview(text)); };
+    connect(format, &QComboBox::currentTextChanged, this, showPreview);
+    showPreview(format->currentText());
+    auto *numbers = new QFormLayout;
+    numbers->addRow(QStringLiteral("金额显示格式："), format);
+    numbers->addRow(QStringLiteral("预览："), preview);
+    numbers->addRow(QString(), new QLabel(QStringLiteral("0 必显示的数字　# 有效数字　, 千位分隔　. 小数点　; 分隔正数、负数、零的格式")));
+
+    auto group = [](const QString &title, QFormLayout *rows) {
+        auto *box = new QGroupBox(title);
+        box->setLayout(rows);
+        return box;
+    };
+    auto *columns = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(group(QStringLiteral("公司资料"), company));
+    left->addWidget(group(QStringLiteral("金额格式"), numbers));
+    left->addStretch();
+    auto *right = new QVBoxLayout;
+    right->addWidget(group(QStringLiteral("选项"), options));
+    right->addWidget(group(QStringLiteral("表格颜色"), colours));
+    right->addStretch();
+    columns->addLayout(left, 1);
+    columns->addLayout(right);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("保存"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(columns);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, this, [=, this, &host]() mutable {
@@ -259,31 +367,36 @@ SettingsDialog::SettingsDialog(pk::DatabaseHost &host, QWidget *parent)
             option.save(host.DBCon());
             host.saveInstallationSetting(pk::DatabaseHost::MasterOption, master->isChecked() ? QStringLiteral("true") : QStringLiteral("false"));
             host.saveInstallationSetting(pk::DatabaseHost::BranchOption, branch->text().trimmed());
-            host.saveInstallationSetting(pk::DatabaseHost::DitFormatOption, format->text().trimmed());
+            host.saveInstallationSetting(pk::DatabaseHost::DitFormatOption, format->currentText().trimmed());
             accept();
         });
     });
 }
 
-LogDialog::LogDialog(pk::HostServices &host, QWidget *parent)
+LogDialog::LogDialog(pk::DatabaseHost &host, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("操作日志"));
-    resize(760, 520);
+    resize(900, 560);
     auto *from = new QDateEdit(host.now().date().addDays(-7));
     auto *to = new QDateEdit(host.now().date());
-    from->setCalendarPopup(true);
-    to->setCalendarPopup(true);
+    from->setObjectName(QStringLiteral("dateFrom"));
+    to->setObjectName(QStringLiteral("dateTo"));
+    for (QDateEdit *date : {from, to}) {
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
     auto *find = new QPushButton(QStringLiteral("查询"));
-    auto *log = new pk::Dataset(host.DBCon(), this);
-    auto *model = new pk::DatasetModel(log, this);
-    model->setColumns({{QStringLiteral("LogTime"), QStringLiteral("时间"), 150},
-                       {QStringLiteral("UserName"), QStringLiteral("操作员"), 90},
-                       {QStringLiteral("FormClass"), QStringLiteral("窗体"), 220},
-                       {QStringLiteral("ActionName"), QStringLiteral("操作"), 80}});
-    auto *table = new QTableView;
-    table->setModel(model);
+    auto *table = new QTableWidget(0, 5);
+    table->setHorizontalHeaderLabels({QStringLiteral("时间"), QStringLiteral("操作员"), QStringLiteral("操作"), QStringLiteral("窗体"),
+                                      QStringLiteral("类名")});
     table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setAlternatingRowColors(true);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setMinimumSectionSize(72);
+    table->horizontalHeader()->setStretchLastSection(true);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("日期从")));
     top->addWidget(from);
@@ -291,18 +404,22 @@ LogDialog::LogDialog(pk::HostServices &host, QWidget *parent)
     top->addWidget(to);
     top->addWidget(find);
     top->addStretch();
+    if (!host.user().isAdmin)
+        top->addWidget(new QLabel(QStringLiteral("只显示本人（%1）的操作").arg(host.user().name)));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(table);
     auto load = [=, this, &host] {
         reportingErrors(host, this, [&] {
-            log->open(QStringLiteral("SELECT LogTime, UserName, FormClass, CASE Action WHEN 0 THEN '打开' WHEN 1 THEN '新增' "
-                                     "WHEN 2 THEN '修改' WHEN 3 THEN '保存' WHEN 4 THEN '删除' WHEN 5 THEN '取消' "
-                                     "WHEN 6 THEN '打印' ELSE '' END AS ActionName FROM Dit_Log "
-                                     "WHERE LogTime >= ? AND LogTime < ? ORDER BY LogTime DESC"),
-                      {from->date(), to->date().addDays(1)});
-            for (int c = 0; c < model->columnCount(); ++c)
-                table->setColumnWidth(c, model->column(c).width);
+            const QList<pk::OperationLog::Entry> entries = pk::OperationLog(host.DBCon()).entries(from->date(), to->date(), host.user());
+            table->setRowCount(int(entries.size()));
+            for (int row = 0; row < entries.size(); ++row) {
+                const pk::OperationLog::Entry &entry = entries.at(row);
+                const QStringList cells{entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry.userName,
+                                        pk::OperationLog::actionName(entry.action), host.formCaption(entry.formClass), entry.formClass};
+                for (int column = 0; column < cells.size(); ++column)
+                    table->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+            }
         });
     };
     connect(find, &QPushButton::clicked, this, load);

@@ -141,10 +141,9 @@ QString format(const QString &mask, Number value, bool negative, bool zero)
         return section.prefix + section.suffix;
 
     DecimalText digits = toDecimalText(value, section.maxFractionDigits);
-    QString integer = digits.integer;
-    if (integer == u"0" && section.minIntegerDigits == 0)
-        integer.clear();
-    integer = integer.rightJustified(section.minIntegerDigits, u'0');
+    // A number never starts at its decimal point: "#" keeps the units digit of an amount
+    // below one ("￥#.00" shows 0.50 as "￥0.50", not "￥.50").
+    QString integer = digits.integer.rightJustified(section.minIntegerDigits, u'0');
     if (section.groupThousands)
         integer = groupThousands(integer);
 

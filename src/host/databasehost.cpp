@@ -2,6 +2,7 @@
 
 #include "services/codes/autoid.h"
 #include "moneytocase.h"
+#include "operationlog.h"
 #include "viewtable.h"
 
 #include "core/report/reportdocument.h"
@@ -107,8 +108,7 @@ bool DatabaseHost::checkGoodsPrice()
 void DatabaseHost::WriteLog(const QString &formClass, int action)
 {
     try {
-        m_db.execute(QStringLiteral("INSERT INTO Dit_Log (LogTime, UserName, FormClass, Action) VALUES (?, ?, ?, ?)"),
-                     {now(), m_user.name, formClass, action});
+        OperationLog(m_db).write(now(), m_user.name, formClass, action);
     } catch (const DbError &e) {
         // The log must never stop the user's command.
         qWarning("operation log not written: %s", qUtf8Printable(e.text()));

@@ -63,6 +63,8 @@ public:
 
     // Captions of the form classes, for the messages about refused rights.
     void setFormCaptions(const QHash<QString, QString> &captions) { m_captions = captions; }
+    // The caption of a form class, empty for a class the module does not register.
+    QString formCaption(const QString &formClass) const { return m_captions.value(formClass); }
 
 protected:
     Database &m_db;

@@ -42,7 +42,7 @@ TEST(DatasetModel, ShowsFormattedCellsMasksAndFootersThroughEveryChange)
     batches.setValue(u"BT_ID", QStringLiteral("003"));
     batches.setValue(u"Total", QStringLiteral("0.25"));
     EXPECT_EQ(model.rowCount(), 3);
-    EXPECT_EQ(model.displayText(2, 1), QStringLiteral("￥.25"));
+    EXPECT_EQ(model.displayText(2, 1), QStringLiteral("￥0.25")) << "an amount below one keeps its leading zero";
     EXPECT_EQ(model.footerText(1), QStringLiteral("￥1300.75"));
     batches.setSort(QStringLiteral("Total DESC"));
     EXPECT_EQ(model.displayText(0, 0), QStringLiteral("001"));

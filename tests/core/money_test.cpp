@@ -57,7 +57,14 @@ TEST(NumberFormat, MasksOfTheScreensAndReports)
         {"#0.00", 0, "0.00"},
         {"#0.00", -1234.567, "-1234.57"},
         {"￥#.00", 12.345, "￥12.35"},
-        {"￥#.00", 0.5, "￥.50"},
+        {"￥#.00", 0.5, "￥0.50"},
+        {"￥#.00", 0.95, "￥0.95"},
+        {"￥#.00", 0, "￥0.00"},
+        {"￥#.00", -0.05, "-￥0.05"},
+        {"#.00", 0, "0.00"},
+        {"#.##", 0.004, "0"},
+        {"￥#.##", 0.5, "￥0.5"},
+        {"#,###.00", 0.3, "0.30"},
         {"￥#.##", 12.3, "￥12.3"},
         {"￥#.##", 12, "￥12"},
         {"￥#.#", 7.25, "￥7.3"},
@@ -73,6 +80,7 @@ TEST(NumberFormat, MasksOfTheScreensAndReports)
     for (const Case &c : cases)
         EXPECT_EQ(pk::formatNumber(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.expected)) << c.mask << " " << c.value;
     EXPECT_EQ(pk::formatNumber(QStringLiteral("#0.00"), Money::fromUnits(22850)), QStringLiteral("2.29"));
+    EXPECT_EQ(pk::formatNumber(QStringLiteral("￥#.00"), Money::fromUnits(9500)), QStringLiteral("￥0.95"));
 }
 
 TEST(Money, ProductsAreExactAndRoundHalfAwayFromZero)
