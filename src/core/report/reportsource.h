@@ -54,10 +54,10 @@ struct ActiveReport
     QString formClass;
     // Set: the form prints with this one template file rather than its templates in
     // B_Report, and the designer edits that file.
-    QString templateFile;
+    QString templateFile{};
     // Variables of the form's own (besides the company's), with the values the designer's
     // preview shows.
-    QHash<QString, QString> variables;
+    QHash<QString, QString> variables{};
 };
 const ActiveReport &activeReport();
 
