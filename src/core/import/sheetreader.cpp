@@ -6,8 +6,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <minizip/unzip.h>
 
 #include <freexl.h>
 #include <iconv.h>
@@ -48,15 +47,38 @@ void dropTrailingEmpty(QStringList &row)
 
 // ---- .xlsx: a zip of XML parts ----------------------------------------------------------
 
-QByteArray zipPart(QuaZip &zip, const QString &name)
+// minizip rather than a Qt wrapper of it: the .xlsx writer loads minizip too, and two
+// copies of its functions in one process would call into each other.
+class ZipArchive
 {
-    if (!zip.setCurrentFile(name))
-        return QByteArray();
-    QuaZipFile part(&zip);
-    if (!part.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return part.readAll();
-}
+public:
+    explicit ZipArchive(const QString &path) : m_file(unzOpen64(QFile::encodeName(path).constData())) {}
+    ~ZipArchive()
+    {
+        if (m_file)
+            unzClose(m_file);
+    }
+    ZipArchive(const ZipArchive &) = delete;
+    ZipArchive &operator=(const ZipArchive &) = delete;
+
+    bool isOpen() const { return m_file != nullptr; }
+    // The part's bytes; empty when the archive has no such part.
+    QByteArray part(const QString &name)
+    {
+        if (unzLocateFile(m_file, name.toUtf8().constData(), 1) != UNZ_OK || unzOpenCurrentFile(m_file) != UNZ_OK)
+            return QByteArray();
+        QByteArray bytes;
+        char buffer[65536];
+        int read = 0;
+        while ((read = unzReadCurrentFile(m_file, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, read);
+        unzCloseCurrentFile(m_file);
+        return read < 0 ? QByteArray() : bytes;
+    }
+
+private:
+    unzFile m_file;
+};
 
 QStringList sharedStrings(const QByteArray &xml)
 {
@@ -84,9 +106,9 @@ QStringList sharedStrings(const QByteArray &xml)
 }
 
 // The part of the workbook's first sheet ("xl/worksheets/sheet1.xml" as a rule).
-QString firstSheetPart(QuaZip &zip)
+QString firstSheetPart(ZipArchive &zip)
 {
-    QXmlStreamReader workbook(zipPart(zip, QStringLiteral("xl/workbook.xml")));
+    QXmlStreamReader workbook(zip.part(QStringLiteral("xl/workbook.xml")));
     QString relation;
     while (!workbook.atEnd() && relation.isEmpty()) {
         workbook.readNext();
@@ -96,7 +118,7 @@ QString firstSheetPart(QuaZip &zip)
                     relation = attribute.value().toString();
         }
     }
-    QXmlStreamReader relations(zipPart(zip, QStringLiteral("xl/_rels/workbook.xml.rels")));
+    QXmlStreamReader relations(zip.part(QStringLiteral("xl/_rels/workbook.xml.rels")));
     while (!relations.atEnd()) {
         relations.readNext();
         if (relations.isStartElement() && relations.name() == u"Relationship"
@@ -134,11 +156,11 @@ int rowOf(QStringView reference)
 
 SheetRows readXlsx(const QString &path)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    ZipArchive zip(path);
+    if (!zip.isOpen())
         throw SheetError(cannotRead(path) + QStringLiteral("：不是 Excel 2007 以上的工作簿（.xlsx）"));
-    const QStringList strings = sharedStrings(zipPart(zip, QStringLiteral("xl/sharedStrings.xml")));
-    const QByteArray sheet = zipPart(zip, firstSheetPart(zip));
+    const QStringList strings = sharedStrings(zip.part(QStringLiteral("xl/sharedStrings.xml")));
+    const QByteArray sheet = zip.part(firstSheetPart(zip));
     if (sheet.isEmpty())
         throw SheetError(cannotRead(path) + QStringLiteral("：工作簿中没有工作表"));
 

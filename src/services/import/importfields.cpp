@@ -66,7 +66,7 @@ std::optional<ImportKind> kindFromKey(const QString &key)
 const QList<ImportField> &fieldsOf(ImportKind kind)
 {
     static const QList<ImportField> goods{
-        {QStringLiteral("G_ID"), words({u"编号", u"货品编号", u"货品编码", u"编码"})},
+        {QStringLiteral("G_ID"), words({u"货品编号", u"编号", u"货品编码", u"编码"})},
         {QStringLiteral("G_Name"), words({u"货品名称", u"名称", u"品名", u"商品名称"}), true},
         {QStringLiteral("G_BarCode"), words({u"条码", u"条形码"})},
         {QStringLiteral("G_Unit"), words({u"单位"}), true},

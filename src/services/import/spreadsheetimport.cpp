@@ -20,6 +20,26 @@ namespace pk::importing {
 
 namespace {
 
+// Keys already taken: by the database, or by an earlier line of the file.
+class TakenKeys
+{
+public:
+    void loadFrom(const Database &db, const QString &sql)
+    {
+        QSqlQuery query = db.exec(sql);
+        while (query.next())
+            m_stored.insert(query.value(0).toString());
+    }
+    bool inDatabase(const QString &key) const { return m_stored.contains(key); }
+    // The earlier accepted line that brings the key, or 0.
+    int earlier(const QString &key) const { return m_inFile.value(key); }
+    void claim(const QString &key, int line) { m_inFile.insert(key, line); }
+
+private:
+    QSet<QString> m_stored;
+    QHash<QString, int> m_inFile;
+};
+
 // Reads what a row says, collects the reasons it is refused, and remembers the keys the
 // rows before it took, so that a file cannot bring the same code twice.
 class RowReader
@@ -38,6 +58,14 @@ public:
     QString caption(int field) const { return m_fields[field].captions.first(); }
 
     void refuse(const QString &reason) { m_reasons << reason; }
+    // The key is refused when the database or an earlier accepted line holds it; otherwise
+    // it becomes this line's once the whole row is accepted (a refused row takes nothing).
+    void requireUnique(TakenKeys &keys, const QString &key, const QString &taken, const QString &repeated);
+    void claimKeys(int line)
+    {
+        for (const auto &[keys, key] : m_claims)
+            keys->claim(key, line);
+    }
     bool refused() const { return !m_reasons.isEmpty(); }
     QString reasons() const { return m_reasons.join(QStringLiteral("；")); }
 
@@ -92,33 +120,18 @@ private:
     const QList<ImportField> &m_fields;
     QVariantList m_values;
     QStringList m_reasons;
+    QList<std::pair<TakenKeys *, QString>> m_claims;
 };
 
-// Keys already taken: by the database, or by an earlier line of the file.
-class TakenKeys
+void RowReader::requireUnique(TakenKeys &keys, const QString &key, const QString &taken, const QString &repeated)
 {
-public:
-    void loadFrom(const Database &db, const QString &sql)
-    {
-        QSqlQuery query = db.exec(sql);
-        while (query.next())
-            m_stored.insert(query.value(0).toString());
-    }
-    bool inDatabase(const QString &key) const { return m_stored.contains(key); }
-    // The earlier line that took the key, or 0; the key is then this line's.
-    int claim(const QString &key, int line)
-    {
-        const auto it = m_inFile.constFind(key);
-        if (it != m_inFile.constEnd())
-            return it.value();
-        m_inFile.insert(key, line);
-        return 0;
-    }
-
-private:
-    QSet<QString> m_stored;
-    QHash<QString, int> m_inFile;
-};
+    if (keys.inDatabase(key))
+        refuse(taken);
+    else if (const int earlier = keys.earlier(key))
+        refuse(repeated.arg(earlier));
+    else
+        m_claims << std::pair{&keys, key};
+}
 
 // Codes and names of a dictionary: a cell may name an entry by either.
 class Dictionary
@@ -150,9 +163,10 @@ bool isEan13(const QString &code)
     return code.size() == 13 && std::all_of(code.begin(), code.end(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; });
 }
 
-QString duplicateOf(const QString &caption, const QString &value, int line)
+// "%1" is left for the earlier line.
+QString duplicateOf(const QString &caption, const QString &value)
 {
-    return QStringLiteral("%1“%2”与第 %3 行重复").arg(caption, value).arg(line);
+    return caption + QStringLiteral("“") + value + QStringLiteral("”与第 %1 行重复");
 }
 
 // Field positions, in the order of fieldsOf().
@@ -322,28 +336,19 @@ ImportCheck SpreadsheetImport::check(const SheetRows &sheet, const Mapping &mapp
             row.requireNumber(Cost, QStringLiteral("成本价格不能为空！！！"));
             for (int f : {Retail, Member, Trade})
                 row.requireNumber(f);
-            if (!code.isEmpty()) {
-                if (codes.inDatabase(code))
-                    row.refuse(QStringLiteral("编号【%1】已经存在").arg(code));
-                else if (const int earlier = codes.claim(code, line))
-                    row.refuse(duplicateOf(QStringLiteral("编号"), code, earlier));
-            }
+            if (!code.isEmpty())
+                row.requireUnique(codes, code, QStringLiteral("编号【%1】已经存在").arg(code), duplicateOf(QStringLiteral("编号"), code));
             if (!barcode.isEmpty()) {
                 // A mistyped EAN-13 would be sold under a code no scanner reads.
                 if (isEan13(barcode) && ean13CheckDigit(QStringView(barcode).left(12)) != barcode.at(12).digitValue())
                     row.refuse(QStringLiteral("条码“%1”校验位错误").arg(barcode));
-                else if (barcodes.inDatabase(barcode))
-                    row.refuse(QStringLiteral("条码“%1”已经有货品存在").arg(barcode));
-                else if (const int earlier = barcodes.claim(barcode, line))
-                    row.refuse(duplicateOf(QStringLiteral("条码"), barcode, earlier));
+                else
+                    row.requireUnique(barcodes, barcode, QStringLiteral("条码“%1”已经有货品存在").arg(barcode),
+                                      duplicateOf(QStringLiteral("条码"), barcode));
             }
-            if (!name.isEmpty() && !unit.isEmpty()) {
-                const QString item = name + u'\t' + specification + u'\t' + unit;
-                if (names.inDatabase(item))
-                    row.refuse(QStringLiteral("此单位规格的货品已经存在！！！"));
-                else if (const int earlier = names.claim(item, line))
-                    row.refuse(QStringLiteral("与第 %1 行是同一名称、规格和单位的货品").arg(earlier));
-            }
+            if (!name.isEmpty() && !unit.isEmpty())
+                row.requireUnique(names, name + u'\t' + specification + u'\t' + unit, QStringLiteral("此单位规格的货品已经存在！！！"),
+                                  QStringLiteral("与第 %1 行是同一名称、规格和单位的货品"));
             break;
         }
         case ImportKind::OpeningStock: {
@@ -373,11 +378,10 @@ ImportCheck SpreadsheetImport::check(const SheetRows &sheet, const Mapping &mapp
             if (!storeId.isEmpty() && !goodsId.isEmpty()) {
                 const QString key = storeId + u'\t' + goodsId;
                 const auto stored = openingRows.constFind(key);
-                if (const int earlier = codes.claim(key, line)) {
-                    row.refuse(QStringLiteral("与第 %1 行是同一仓库的同一货品").arg(earlier));
-                } else if (stored == openingRows.constEnd()) {
+                if (stored == openingRows.constEnd()) {
                     row.refuse(QStringLiteral("仓库“%1”中没有货品“%2”的库存记录").arg(storeId, goodsId));
                 } else {
+                    row.requireUnique(codes, key, QString(), QStringLiteral("与第 %1 行是同一仓库的同一货品"));
                     row.values() << stored->first << stored->second;
                 }
             }
@@ -399,18 +403,10 @@ ImportCheck SpreadsheetImport::check(const SheetRows &sheet, const Mapping &mapp
                 row.refuse(QStringLiteral("类型“%1”不存在").arg(type));
             else
                 row.set(Type, typeId);
-            if (!code.isEmpty()) {
-                if (codes.inDatabase(code))
-                    row.refuse(QStringLiteral("编号【%1】已经存在").arg(code));
-                else if (const int earlier = codes.claim(code, line))
-                    row.refuse(duplicateOf(QStringLiteral("编号"), code, earlier));
-            }
-            if (!name.isEmpty()) {
-                if (names.inDatabase(name))
-                    row.refuse(QStringLiteral("%1【%2】已经存在").arg(partner.nameCaption, name));
-                else if (const int earlier = names.claim(name, line))
-                    row.refuse(duplicateOf(partner.nameCaption, name, earlier));
-            }
+            if (!code.isEmpty())
+                row.requireUnique(codes, code, QStringLiteral("编号【%1】已经存在").arg(code), duplicateOf(QStringLiteral("编号"), code));
+            if (!name.isEmpty())
+                row.requireUnique(names, name, QStringLiteral("%1【%2】已经存在").arg(partner.nameCaption, name), duplicateOf(partner.nameCaption, name));
             break;
         }
         case ImportKind::Members: {
@@ -434,19 +430,17 @@ ImportCheck SpreadsheetImport::check(const SheetRows &sheet, const Mapping &mapp
                 row.refuse(QStringLiteral("折扣必须大于 0 且不大于 1"));
             }
             row.requireNumber(Balance);
-            if (!number.isEmpty()) {
-                if (codes.inDatabase(number))
-                    row.refuse(QStringLiteral("卡号 %1 已经存在").arg(number));
-                else if (const int earlier = codes.claim(number, line))
-                    row.refuse(duplicateOf(QStringLiteral("卡号"), number, earlier));
-            }
+            if (!number.isEmpty())
+                row.requireUnique(codes, number, QStringLiteral("卡号 %1 已经存在").arg(number), duplicateOf(QStringLiteral("卡号"), number));
             break;
         }
         }
-        if (row.refused())
+        if (row.refused()) {
             result.refused << RefusedRow{line, row.reasons(), cells};
-        else
+        } else {
+            row.claimKeys(line);
             result.accepted << AcceptedRow{line, row.values()};
+        }
     }
     return result;
 }
