@@ -7,6 +7,7 @@
 #include "core/codes.h"
 #include "core/database.h"
 #include "core/dataset.h"
+#include "services/goods/goodsbook.h"
 #include "core/pinyin.h"
 #include "core/schema/schema.h"
 #include "core/transaction.h"
@@ -474,35 +475,48 @@ void SpreadsheetImport::writeGoods(const ImportCheck &checked, const Progress &p
     for (const QString &unit : units)
         wordlists::addUnit(m_db, QStringLiteral("单位"), unit);
 
-    // Each item is saved as the goods record saves one: the same defaults for what the
-    // file leaves out, then GoodsBook, which seeds its stock rows and base-unit row.
+    // Each item gets what the goods record gives a new one: the same defaults for what the
+    // file leaves out, its initials, a code from its type's counter, then what GoodsBook
+    // writes with every new item (stock rows, code marked used, base-unit row).
     CodeCounter newCodes(m_db, QStringLiteral("B_Goods"), QStringLiteral("G_ID"), 9, m_options.goods.goodsCodeOption);
-    GoodsBook book(m_db);
-    Dataset goods(m_db);
-    goods.setUpdateTable(QStringLiteral("B_Goods"));
-    goods.open(QStringLiteral("SELECT * FROM B_Goods WHERE 1 <> 1"));
-    Dataset noBarcodes(m_db);
-    const int pinyinSize = goods.fieldSize(goods.fieldIndex(u"G_PinYin"));
+    QStringList columns;
+    for (const ImportField &field : fields)
+        columns << field.column;
     const QVariant zero = QVariant::fromValue(Money());
+    QVariantList defaults(columns.size());
+    auto addDefault = [&](const char *column, const QVariant &value) {
+        const qsizetype at = columns.indexOf(QLatin1String(column));
+        if (at >= 0) {
+            defaults[at] = value;
+        } else {
+            columns << QString::fromLatin1(column);
+            defaults << value;
+        }
+    };
+    addDefault("Cal_ID", 0);
+    for (const char *price : {"G_Price", "G_SalePrice", "G_Price1", "G_Price2", "G_Price3", "G_Price4", "V_Price", "G_TradePrice", "G_ReferMaxPrice"})
+        addDefault(price, zero);
+    for (const char *flag : {"Is_Pool", "isCombine", "isStop", "isBZQ", "isZJ"})
+        addDefault(flag, 0);
+    addDefault("G_PinYin", QVariant());
+    const qsizetype pinyin = columns.indexOf(QStringLiteral("G_PinYin"));
+    const schema::Table *goodsTable = schema::Schema::instance().table(QStringLiteral("B_Goods"));
+    const int pinyinSize = goodsTable && goodsTable->column(QStringLiteral("G_PinYin")) ? goodsTable->column(QStringLiteral("G_PinYin"))->size : 0;
+
+    GoodsBook::NewItems items(m_db, columns, m_options.goods);
     qint64 written = 0;
     for (const AcceptedRow &row : checked.accepted) {
-        goods.append();
-        goods.setValue(u"Cal_ID", 0);
-        for (const char *price : {"G_Price", "G_SalePrice", "G_Price1", "G_Price2", "G_Price3", "G_Price4", "V_Price", "G_TradePrice", "G_ReferMaxPrice"})
-            goods.setValue(QString::fromLatin1(price), zero);
-        for (const char *flag : {"Is_Pool", "isCombine", "isStop", "isBZQ", "isZJ"})
-            goods.setValue(QString::fromLatin1(flag), 0);
+        QVariantList values = defaults;
         for (int f = 0; f < fields.size(); ++f)
             if (!row.values[f].isNull())
-                goods.setValue(fields[f].column, row.values[f]);
+                values[f] = row.values[f];
         if (row.values[Code].isNull())
-            goods.setValue(u"G_ID", newCodes.next(row.values[Type].toString(), fileCodes));
+            values[Code] = newCodes.next(row.values[Type].toString(), fileCodes);
         const QString initials = pinyinInitials(row.values[Name].toString());
-        goods.setValue(u"G_PinYin", pinyinSize > 0 ? initials.left(pinyinSize) : initials);
-        goods.post();
-        book.save(goods, noBarcodes, nullptr, m_options.goods);
-        goods.forgetCurrent(); // written: the cache stays one row long however long the file
-        reportProgress(progress, ++written);
+        values[pinyin] = pinyinSize > 0 ? initials.left(pinyinSize) : initials;
+        items.add(values);
+        if (++written % 100 == 0 || written == checked.accepted.size())
+            reportProgress(progress, written);
     }
 }
 

@@ -21,11 +21,21 @@ void StockRows::seedStore(const QString &storeId)
 
 void StockRows::seedGoods(const QString &goodsId, Money costPrice)
 {
+    GoodsSeeder(m_db).seed(goodsId, costPrice);
+}
+
+StockRows::GoodsSeeder::GoodsSeeder(Database &db)
+    : m_db(db)
+    , m_current(db.prepare(QStringLiteral("INSERT INTO S_StoreGoodsSum (StoreID, G_ID, S_Sum, Price) SELECT StoreID, ?, 0, ? FROM B_Store")))
+    , m_opening(db.prepare(QStringLiteral("INSERT INTO S_InitStoreGoodsSum (StoreID, G_ID, Init_Sum, Price) SELECT StoreID, ?, 0, ? FROM B_Store")))
+{
+}
+
+void StockRows::GoodsSeeder::seed(const QString &goodsId, Money costPrice)
+{
     const QVariant price = QVariant::fromValue(costPrice);
-    m_db.execute(QStringLiteral("INSERT INTO S_StoreGoodsSum (StoreID, G_ID, S_Sum, Price) SELECT StoreID, ?, 0, ? FROM B_Store"),
-                 {goodsId, price});
-    m_db.execute(QStringLiteral("INSERT INTO S_InitStoreGoodsSum (StoreID, G_ID, Init_Sum, Price) SELECT StoreID, ?, 0, ? FROM B_Store"),
-                 {goodsId, price});
+    m_db.run(m_current, {goodsId, price});
+    m_db.run(m_opening, {goodsId, price});
 }
 
 bool StockRows::storeHoldsStock(const QString &storeId) const

@@ -2,6 +2,7 @@
 
 #include "core/money.h"
 
+#include <QSqlQuery>
 #include <QString>
 
 namespace pk {
@@ -21,6 +22,18 @@ public:
     void seedStore(const QString &storeId);
     // A zero row in both tables for every store, priced at the given cost price.
     void seedGoods(const QString &goodsId, Money costPrice);
+    // The same for many goods items one after another (an import), its statements prepared once.
+    class GoodsSeeder
+    {
+    public:
+        explicit GoodsSeeder(Database &db);
+        void seed(const QString &goodsId, Money costPrice);
+
+    private:
+        Database &m_db;
+        QSqlQuery m_current;
+        QSqlQuery m_opening;
+    };
 
     // Any current quantity other than zero (a negative one too).
     bool storeHoldsStock(const QString &storeId) const;
