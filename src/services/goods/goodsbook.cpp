@@ -69,12 +69,10 @@ void GoodsBook::save(Dataset &goods, Dataset &barcodes, Dataset *components, con
 struct GoodsBook::NewItems::Statements
 {
     QSqlQuery goods;
-    QSqlQuery baseUnit;
     QSqlQuery markUsed;
-    StockRows::GoodsSeeder stock;
+    qint64 lastRowBefore = 0;
     QHash<QString, QString> prefixes; // TypeID -> the number its codes begin with
-    int code = -1, type = -1, cost = -1, isSelf = -1;
-    QList<int> baseUnitFields; // per copied column, its place in the values, or -1
+    int code = -1, type = -1, isSelf = -1;
 };
 
 GoodsBook::NewItems::NewItems(Database &db, const QStringList &columns, const SaveOptions &options)
@@ -85,25 +83,17 @@ GoodsBook::NewItems::NewItems(Database &db, const QStringList &columns, const Sa
     QStringList quoted;
     for (const QString &column : m_columns)
         quoted << db.quote(column);
-    QStringList copied;
-    for (const QString &column : baseunitrows::copiedColumns())
-        copied << db.quote(column);
     m_statements.reset(new Statements{
         db.prepare(QStringLiteral("INSERT INTO B_Goods (%1) VALUES (%2)")
                        .arg(quoted.join(u", "), QStringList(quoted.size(), QStringLiteral("?")).join(u", "))),
-        db.prepare(QStringLiteral("INSERT INTO B_GoodsCodeBar (G_ID, isBase, Rate, %1) VALUES (?, 1, ?, %2)")
-                       .arg(copied.join(u", "), QStringList(copied.size(), QStringLiteral("?")).join(u", "))),
         db.prepare(db.dialect().upsert(QStringLiteral("Dit_AutoID"), {QStringLiteral("TableName"), QStringLiteral("ColumnName"), QStringLiteral("Code")},
                                        {QStringLiteral("TableName"), QStringLiteral("ColumnName"), QStringLiteral("Code")}, {})),
-        StockRows::GoodsSeeder(db),
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(Aut_ID), 0) FROM B_Goods")).toLongLong(),
         {}});
     Statements &s = *m_statements;
     s.code = int(m_columns.indexOf(QStringLiteral("G_ID")));
     s.type = int(m_columns.indexOf(QStringLiteral("TypeID")));
-    s.cost = int(m_columns.indexOf(QStringLiteral("G_Price")));
     s.isSelf = int(m_columns.indexOf(QStringLiteral("isSelf")));
-    for (const QString &column : baseunitrows::copiedColumns())
-        s.baseUnitFields << int(m_columns.indexOf(column));
 }
 
 GoodsBook::NewItems::~NewItems() = default;
@@ -122,13 +112,14 @@ void GoodsBook::NewItems::add(const QVariantList &given)
     if (prefix == s.prefixes.constEnd())
         prefix = s.prefixes.insert(typeId, GoodsBook(m_db).codePrefix(typeId, m_options.goodsCodeOption));
     m_db.run(s.goods, values);
-    s.stock.seed(code, Money::fromVariant(values.value(s.cost)).value_or(Money()));
     if (!prefix->isEmpty())
         m_db.run(s.markUsed, {QStringLiteral("b_goods"), QStringLiteral("g_id"), code});
-    QVariantList baseUnit{code, QVariant::fromValue(Money::fromUnits(Money::Scale))};
-    for (int field : s.baseUnitFields)
-        baseUnit << (field >= 0 ? values.at(field) : QVariant());
-    m_db.run(s.baseUnit, baseUnit);
+}
+
+void GoodsBook::NewItems::finish()
+{
+    StockRows(m_db).seedGoodsAddedAfter(m_statements->lastRowBefore);
+    baseunitrows::addMissing(m_db);
 }
 
 void GoodsBook::keepBaseUnitRow(const Dataset &goods)

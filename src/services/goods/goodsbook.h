@@ -39,9 +39,9 @@ public:
     void save(Dataset &goods, Dataset &barcodes, Dataset *components, const SaveOptions &options);
 
     // New goods items written one after another in the caller's transaction (an import), each
-    // with what save() gives a new item: its stock rows, its code marked used and its base-unit
-    // barcode row, through statements prepared once. The price history has nothing to record
-    // for a new item.
+    // with what save() gives a new item: its code marked used, and once finished its stock rows
+    // and base-unit barcode row, written for all of them together. The price history has
+    // nothing to record for a new item.
     class NewItems
     {
     public:
@@ -49,6 +49,8 @@ public:
         NewItems(Database &db, const QStringList &columns, const SaveOptions &options);
         ~NewItems();
         void add(const QVariantList &values);
+        // The stock rows and base-unit rows of the items added; before the transaction commits.
+        void finish();
 
     private:
         struct Statements;

@@ -515,9 +515,11 @@ void SpreadsheetImport::writeGoods(const ImportCheck &checked, const Progress &p
         const QString initials = pinyinInitials(row.values[Name].toString());
         values[pinyin] = pinyinSize > 0 ? initials.left(pinyinSize) : initials;
         items.add(values);
-        if (++written % 100 == 0 || written == checked.accepted.size())
+        if (++written % 100 == 0)
             reportProgress(progress, written);
     }
+    items.finish();
+    reportProgress(progress, written);
 }
 
 void SpreadsheetImport::writeOpeningStock(const ImportCheck &checked, const Progress &progress)

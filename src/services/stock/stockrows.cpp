@@ -21,21 +21,23 @@ void StockRows::seedStore(const QString &storeId)
 
 void StockRows::seedGoods(const QString &goodsId, Money costPrice)
 {
-    GoodsSeeder(m_db).seed(goodsId, costPrice);
-}
-
-StockRows::GoodsSeeder::GoodsSeeder(Database &db)
-    : m_db(db)
-    , m_current(db.prepare(QStringLiteral("INSERT INTO S_StoreGoodsSum (StoreID, G_ID, S_Sum, Price) SELECT StoreID, ?, 0, ? FROM B_Store")))
-    , m_opening(db.prepare(QStringLiteral("INSERT INTO S_InitStoreGoodsSum (StoreID, G_ID, Init_Sum, Price) SELECT StoreID, ?, 0, ? FROM B_Store")))
-{
-}
-
-void StockRows::GoodsSeeder::seed(const QString &goodsId, Money costPrice)
-{
     const QVariant price = QVariant::fromValue(costPrice);
-    m_db.run(m_current, {goodsId, price});
-    m_db.run(m_opening, {goodsId, price});
+    m_db.execute(QStringLiteral("INSERT INTO S_StoreGoodsSum (StoreID, G_ID, S_Sum, Price) SELECT StoreID, ?, 0, ? FROM B_Store"),
+                 {goodsId, price});
+    m_db.execute(QStringLiteral("INSERT INTO S_InitStoreGoodsSum (StoreID, G_ID, Init_Sum, Price) SELECT StoreID, ?, 0, ? FROM B_Store"),
+                 {goodsId, price});
+}
+
+void StockRows::seedGoodsAddedAfter(qint64 lastRowBefore)
+{
+    // Items another PC added meanwhile have their rows already (or are not visible yet):
+    // only items without any are seeded.
+    for (const auto &[table, quantity] : {std::pair{QStringLiteral("S_StoreGoodsSum"), QStringLiteral("S_Sum")},
+                                          std::pair{QStringLiteral("S_InitStoreGoodsSum"), QStringLiteral("Init_Sum")}})
+        m_db.execute(QStringLiteral("INSERT INTO %1 (StoreID, G_ID, %2, Price) SELECT S.StoreID, G.G_ID, 0, G.G_Price FROM B_Goods G CROSS JOIN B_Store S "
+                                    "WHERE G.Aut_ID > ? AND NOT EXISTS (SELECT 1 FROM %1 X WHERE X.G_ID = G.G_ID)")
+                         .arg(m_db.quote(table), m_db.quote(quantity)),
+                     {lastRowBefore});
 }
 
 bool StockRows::storeHoldsStock(const QString &storeId) const
