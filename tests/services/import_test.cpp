@@ -4,6 +4,8 @@
 #include "core/money.h"
 #include "services/import/spreadsheetimport.h"
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace pk;
@@ -261,4 +263,46 @@ TEST_F(ImportTest, MembersWithBalancesGetTheirOpeningLedgerRow)
     EXPECT_EQ(Money::fromVariant(db.scalar(QStringLiteral("SELECT DisCountNum FROM P_VIP WHERE VIP = '8803'"))), Money::parse(u"1"));
     EXPECT_EQ(Money::fromVariant(db.scalar(QStringLiteral("SELECT CMoney FROM P_VIPMoney WHERE VIP = '8802'"))), Money::parse(u"100.5"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM P_VIPMoney")), 1) << "no ledger row for a card without balance";
+}
+
+// Workbooks of every kind as LibreOffice writes them: phone numbers and balances stored as
+// numbers, card numbers as text with leading zeros, a quoted comma in an address.
+TEST_F(ImportTest, EveryKindFromWorkbooksWrittenByLibreOffice)
+{
+    db.execute(QStringLiteral("INSERT INTO B_ClientType (TypeID, T_Name) VALUES ('01', '批发')"));
+    db.execute(QStringLiteral("INSERT INTO B_VendorType (TypeID, V_Name) VALUES ('01', '厂家')"));
+    db.execute(QStringLiteral("INSERT INTO B_Goods (G_ID, G_Name, G_Unit, TypeID, G_Price, G_BarCode) VALUES ('100000001', '可乐', '瓶', '0001', 2, '6901234567892')"));
+    db.execute(QStringLiteral("INSERT INTO S_InitStoreGoodsSum (StoreID, G_ID, Init_Sum) SELECT StoreID, '100000001', 0 FROM B_Store"));
+    struct Case
+    {
+        ImportKind kind;
+        const char *file;
+        int rows;
+        QString written; // read back after the import
+        QString query;
+    };
+    const QList<Case> cases{
+        {ImportKind::OpeningStock, "stock.xls", 2, QStringLiteral("15.5"), QStringLiteral("SELECT SUM(Init_Sum) FROM S_InitStoreGoodsSum")},
+        {ImportKind::Clients, "clients.xlsx", 1, QStringLiteral("001/13800000000/人民路 1 号, 二楼"),
+         QStringLiteral("SELECT C_ID || '/' || C_Mobile || '/' || C_Addr FROM B_Client")},
+        {ImportKind::Vendors, "vendors.xls", 1, QStringLiteral("南方食品厂/020-88886666"), QStringLiteral("SELECT V_Name || '/' || V_Tel1 FROM B_Vendor")},
+        {ImportKind::Members, "members.xlsx", 2, QStringLiteral("000123/李四,8802/张三/13900000000"),
+         QStringLiteral("SELECT VIP || '/' || V_Name || COALESCE('/' || V_Mobil, '') FROM P_VIP ORDER BY VIP")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const ImportCheck checked = checkFile(c.kind, fixture(c.file));
+        EXPECT_EQ(refusals(checked), std::string());
+        EXPECT_EQ(checked.accepted.size(), c.rows);
+        SpreadsheetImport(db, c.kind).write(checked);
+        QStringList values;
+        QSqlQuery rows = db.exec(c.query);
+        while (rows.next())
+            values << rows.value(0).toString();
+        if (c.kind == ImportKind::OpeningStock)
+            EXPECT_EQ(Money::fromVariant(values.value(0)), Money::parse(c.written));
+        else
+            EXPECT_EQ(values.join(u','), c.written);
+    }
+    EXPECT_EQ(Money::fromVariant(db.scalar(QStringLiteral("SELECT YMoney FROM P_VIP WHERE VIP = '8802'"))), Money::parse(u"100.5"));
 }
