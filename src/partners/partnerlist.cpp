@@ -28,7 +28,7 @@ PartnerList::PartnerList(const PartnerKind &kind, const QString &viewName, const
     filterLayout()->insertWidget(0, m_grouping);
     connect(m_grouping, &QComboBox::currentIndexChanged, this, &PartnerList::group);
 
-    const auto importKind = &kind == &PartnerKind::client() ? pk::importing::ImportKind::Clients : pk::importing::ImportKind::Vendors;
+    const auto importKind = kind.table == PartnerKind::client().table ? pk::importing::ImportKind::Clients : pk::importing::ImportKind::Vendors;
     addCommand({QString(), QString(), QStringLiteral("导入"), QStringLiteral("Import"), pk::right::Add},
                [this, importKind] { if (importSpreadsheet(this, importKind)) reload(); });
 
