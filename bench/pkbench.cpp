@@ -5,6 +5,7 @@
 // everything once on a small data set (used by the test suite to keep pkbench working).
 
 #include "benchdata.h"
+#include "importbench.h"
 #include "posbench.h"
 
 #include "core/codes.h"
@@ -1262,6 +1263,8 @@ const Figure Figures[] = {
     {"stock summary, 50 stores: load vs SQL statement", "stock_summary/load", "stock_summary/statement", 0.1},
     {"stock summary, 50 stores: load vs grouped scan", "stock_summary/load", "stock_summary/grouped_scan", 1.5},
     {"count sheet of one store vs bare query", "count_sheet/load", "count_sheet/bare", 1.3},
+    {"import 100,000 goods from .xlsx, 10 stores (ms; goal on SQLite)", "goods_import/total", nullptr, 30000.0, true},
+    {"import 100,000 goods: read and check vs write", "goods_import/read_check", "goods_import/write", 1.5},
 };
 
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -1427,12 +1430,17 @@ int main(int argc, char **argv)
     // Long runs: timed once each.
     for (auto [name, function] : {std::pair{"opening_stock/totals", &openingStockTotals}, std::pair{"stock_summary/statement", &stockSummaryStatement}})
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
+    bench::setUpGoodsImport(*g_db, g_smoke ? 500 : 100000);
+    for (auto [name, function] : {std::pair{"goods_import/read_check", &bench::goodsImportReadCheck}, std::pair{"goods_import/write", &bench::goodsImportWrite},
+                                  std::pair{"goods_import/total", &bench::goodsImportTotal}})
+        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
     int benchmarkArgc = int(benchmarkArgs.size());
     benchmark::Initialize(&benchmarkArgc, benchmarkArgs.data());
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    bench::tearDownGoodsImport();
 
     const auto &ms = reporter.milliseconds();
     std::printf("\n%-50s %12s %12s %8s %8s\n", "figure", "measured", "baseline", "ratio", "goal");

@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
     libgtest-dev libbenchmark-dev libsqlite3-dev libpq-dev libsodium-dev
     fonts-wqy-microhei libzint-dev libzbar-dev oxygen-icon-theme
+    libminizip-dev libfreexl-dev libxlsxwriter-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(postgresql libreoffice-calc-nogui libreoffice-writer-nogui)

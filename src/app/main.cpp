@@ -4,6 +4,7 @@
 #include "admindialogs.h"
 #include "apphost.h"
 #include "demodata.h"
+#include "importcommand.h"
 #include "modulelibrary.h"
 #include "startup.h"
 #include "tfmain.h"
@@ -151,7 +152,7 @@ int main(int argc, char *argv[])
 {
     // Screenshots and the command-line tasks need no display: they run offscreen unless told otherwise.
     for (int i = 1; i < argc; ++i) {
-        for (const char *task : {"--screenshot", "--list-forms", "--build-barcode-library", "--init", "--demo", "--create-card-account", "--end-of-day", "--help", "-h"}) {
+        for (const char *task : {"--screenshot", "--list-forms", "--build-barcode-library", "--init", "--demo", "--create-card-account", "--end-of-day", "--import", "--help", "-h"}) {
             if (qstrcmp(argv[i], task) == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
         }
@@ -190,16 +191,20 @@ int main(int argc, char *argv[])
                                                QStringLiteral("在总部数据库中按储值卡设置的卡中心账号创建分店账号"));
     const QCommandLineOption endOfDayOption(QStringLiteral("end-of-day"),
                                             QStringLiteral("不开窗口运行零售日结（需要 --user 和 --password-file），成功时退出码为 0"));
+    const QCommandLineOption importOption(QStringLiteral("import"),
+                                          QStringLiteral("不开窗口导入电子表格：--import goods|stock|clients|vendors|members 文件"), QStringLiteral("kind"));
     parser.addOptions({dbOption, initOption, adminPasswordOption, demoOption, userOption, passwordOption, openOption, argOption,
-                       text1Option, screenshotOption, pageOption, menuOption, listOption, buildLibraryOption, libraryOption, cardAccountOption, endOfDayOption});
+                       text1Option, screenshotOption, pageOption, menuOption, listOption, buildLibraryOption, libraryOption, cardAccountOption, endOfDayOption,
+                       importOption});
     parser.process(app);
     if (parser.isSet(buildLibraryOption)) {
         QTextStream messages(stderr);
         return Startup::buildBarcodeLibrary(parser.value(buildLibraryOption), parser.value(libraryOption), messages);
     }
     const bool endOfDay = parser.isSet(endOfDayOption);
+    const bool importing = parser.isSet(importOption);
     const bool interactive = !parser.isSet(screenshotOption) && !parser.isSet(userOption) && !parser.isSet(initOption)
-        && !parser.isSet(cardAccountOption) && !endOfDay;
+        && !parser.isSet(cardAccountOption) && !endOfDay && !importing;
 
     ModuleLibrary module;
     QString error;
@@ -294,8 +299,8 @@ int main(int argc, char *argv[])
         userName = QStringLiteral("admin");
         passwordFile = defaultPasswordFile;
     }
-    if (endOfDay && userName.isEmpty())
-        return fail(QStringLiteral("零售日结需要 --user 和 --password-file 指定的用户。"), false);
+    if ((endOfDay || importing) && userName.isEmpty())
+        return fail(QStringLiteral("零售日结和导入需要 --user 和 --password-file 指定的用户。"), false);
     if (!userName.isEmpty()) {
         const QString password = passwordFile.isEmpty() ? promptPassword(QStringLiteral("密码："))
                                                         : Startup::readPasswordFile(passwordFile, &error);
@@ -309,6 +314,17 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    if (importing) {
+        QTextStream messages(stderr);
+        const pk::importing::SpreadsheetImport::Options options{
+            {!host.bMasterDian() && host.accOption().branchOwnGoods(), host.accOption().goodsCodeOption(),
+             {host.userId(), host.operatorName(), QStringLiteral("pkhost"), host.now()}},
+            host.operatorName(),
+            host.now()};
+        const int status = Startup::runImport(*db, host.user(), parser.value(importOption), parser.positionalArguments().value(0), options, messages);
+        pk::setHost(nullptr);
+        return status;
+    }
     if (endOfDay) {
         QTextStream messages(stderr);
         const int status = Startup::runEndOfDay(*db, host.user(), host.accOption().amountDecimals(), host.now(), messages);

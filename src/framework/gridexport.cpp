@@ -13,7 +13,7 @@ void exportGrid(TFBaseCom *form, QAbstractItemView *grid)
     const std::optional<pk::FileChoice> choice = host.getSaveFileName(QStringLiteral("导出文件"), pk::exporting::exportFilter(), 1, form);
     if (!choice)
         return;
-    const auto format = pk::exporting::ExportFormat(std::clamp(choice->filterIndex, 1, 4));
+    const auto format = pk::exporting::ExportFormat(std::clamp(choice->filterIndex, 1, 5));
     const QString path = pk::exporting::pathWithExtension(choice->path, format);
     const pk::exporting::GridTable table = pk::tableFromView(*grid);
     const QString title = form->windowTitle();

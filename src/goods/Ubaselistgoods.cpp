@@ -1,4 +1,5 @@
 #include "Ubaselistgoods.h"
+#include "import/importdialog.h"
 
 #include "Ubasefimage.h"
 #include "Ubaseinfgoods.h"
@@ -117,6 +118,8 @@ TFBaseListGoods::TFBaseListGoods(QWidget *parent)
         toolBar->insertAction(detail, copy.tool);
         menu->insertAction(findChild<QAction *>(QStringLiteral("pm_Delete")), copy.item);
     }
+    addCommand({QString(), QString(), QStringLiteral("导入"), QStringLiteral("Import"), right::Add},
+               [this] { if (importSpreadsheet(this, pk::importing::ImportKind::Goods)) reload(); });
     auto *addToPrint = new QAction(QStringLiteral("添加到打印列表"), this);
     addToPrint->setObjectName(QStringLiteral("pm_AddToPrintList"));
     connect(addToPrint, &QAction::triggered, this, &TFBaseListGoods::pm_AddToPrintListClick);

@@ -1,4 +1,5 @@
 #include "Ubaseposviplist.h"
+#include "import/importdialog.h"
 
 #include "services/members/cardsettings.h"
 #include "services/members/memberbook.h"
@@ -78,6 +79,8 @@ TFBasePosVIPList::TFBasePosVIPList(QWidget *parent)
         toolBar->insertAction(detail, create.tool);
         toolBar->insertAction(detail, varden.tool);
     }
+    addCommand({QString(), QString(), QStringLiteral("导入"), QStringLiteral("Import"), right::Add},
+               [this] { if (importSpreadsheet(this, pk::importing::ImportKind::Members)) reload(); });
     varden.tool->setVisible(false);
     varden.item->setVisible(false);
 

@@ -1,5 +1,6 @@
 #include "partnerlist.h"
 
+#include "import/importdialog.h"
 #include "services/partners/partnerbook.h"
 
 #include "core/database.h"
@@ -26,6 +27,10 @@ PartnerList::PartnerList(const PartnerKind &kind, const QString &viewName, const
         m_grouping->addItem(g.caption);
     filterLayout()->insertWidget(0, m_grouping);
     connect(m_grouping, &QComboBox::currentIndexChanged, this, &PartnerList::group);
+
+    const auto importKind = kind.table == PartnerKind::client().table ? pk::importing::ImportKind::Clients : pk::importing::ImportKind::Vendors;
+    addCommand({QString(), QString(), QStringLiteral("导入"), QStringLiteral("Import"), pk::right::Add},
+               [this, importKind] { if (importSpreadsheet(this, importKind)) reload(); });
 
     Load(viewName, {});
     group(0);

@@ -1,4 +1,5 @@
 #include "Ubaseinitstore.h"
+#include "import/importdialog.h"
 
 #include "groupingtree.h"
 #include "modelreportsource.h"
@@ -112,6 +113,8 @@ TFBaseInitStore::TFBaseInitStore(QWidget *parent)
     commands.add({QStringLiteral("保存(&F4)"), QStringLiteral("保存"), QStringLiteral("保存"), QStringLiteral("Save"), right::Save, Qt::Key_F4,
                   QStyle::SP_DialogSaveButton},
                  [this] { sbt_SaveClick(); });
+    commands.add({QString(), QString(), QStringLiteral("导入"), QStringLiteral("Import"), right::Save},
+                 [this] { if (importSpreadsheet(this, pk::importing::ImportKind::OpeningStock)) sbt_RefreshClick(); });
     commands.addSeparator(false);
     commands.add({QStringLiteral("导出"), QStringLiteral("导出数据"), QString(), QStringLiteral("Export"), right::Export, {}, QStyle::SP_DriveFDIcon},
                  [this] { sbt_ExportClick(); });

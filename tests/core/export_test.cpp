@@ -50,7 +50,7 @@ TEST(GridExport, EveryKindReadsBackInLibreOffice)
 {
     QTemporaryDir dir;
     const GridTable table = sampleTable();
-    for (ExportFormat format : {ExportFormat::Excel, ExportFormat::Text, ExportFormat::Html, ExportFormat::Rtf})
+    for (ExportFormat format : {ExportFormat::Excel, ExportFormat::Text, ExportFormat::Html, ExportFormat::Rtf, ExportFormat::Xlsx})
         writeTable(table, format, dir.filePath(QStringLiteral("goods.") + extensionOf(format)), QStringLiteral("货品资料"));
 
     // A genuine workbook: codes and barcodes stay text, amounts stay numbers.
@@ -58,6 +58,9 @@ TEST(GridExport, EveryKindReadsBackInLibreOffice)
     EXPECT_EQ(convertWithLibreOffice(dir, dir.filePath(QStringLiteral("goods.htm")), {QStringLiteral("--infilter=calc_HTML_WebQuery")}, Csv,
                                      QStringLiteral("goods.csv")),
               ExpectedCsv);
+    // The 2007 workbook shows amounts with two decimals.
+    EXPECT_EQ(convertWithLibreOffice(dir, dir.filePath(QStringLiteral("goods.xlsx")), {}, Csv, QStringLiteral("goods.csv")),
+              QString(ExpectedCsv).replace(QStringLiteral(",2.5,"), QStringLiteral(",2.50,")));
     // Tab-separated text carries no types: the reader is told which columns hold codes.
     const QString fromText = convertWithLibreOffice(
         dir, dir.filePath(QStringLiteral("goods.txt")),
@@ -81,6 +84,8 @@ TEST(GridExport, ExtensionRuleAndFailuresLeaveNoFile)
     EXPECT_EQ(pathWithExtension(QStringLiteral("/tmp/list.xls"), ExportFormat::Html), QStringLiteral("/tmp/list.xls.htm"));
     EXPECT_EQ(pathWithExtension(QStringLiteral("/tmp/abchtm"), ExportFormat::Html), QStringLiteral("/tmp/abchtm"))
         << "only the last three characters are compared";
+    EXPECT_EQ(pathWithExtension(QStringLiteral("/tmp/list.XLSX"), ExportFormat::Xlsx), QStringLiteral("/tmp/list.XLSX"));
+    EXPECT_EQ(pathWithExtension(QStringLiteral("/tmp/list.xls"), ExportFormat::Xlsx), QStringLiteral("/tmp/list.xls.xlsx"));
 
     QTemporaryDir dir;
     const QString missingFolder = dir.filePath(QStringLiteral("no/such/folder/list.xls"));
@@ -91,7 +96,9 @@ TEST(GridExport, ExtensionRuleAndFailuresLeaveNoFile)
         EXPECT_TRUE(e.message().contains(QStringLiteral("list.xls")));
     }
     EXPECT_FALSE(QFile::exists(missingFolder));
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_THROW(writeTable(sampleTable(), ExportFormat::Xlsx, dir.filePath(QStringLiteral("no/such/folder/list.xlsx")), QStringLiteral("列表")),
+                 ExportError);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(GridExport, LargeWorkbooksSplitIntoSheetsAndStayReadable)

@@ -7,7 +7,7 @@ namespace pk::exporting {
 
 QString exportFilter()
 {
-    return QStringLiteral("Excel 文档 (*.xls)|*.XLS|文本 (*.txt)|*.TXT|网页 (*.htm)|*.HTM|word 文档(*.rtf)|*.RTF");
+    return QStringLiteral("Excel 文档 (*.xls)|*.XLS|文本 (*.txt)|*.TXT|网页 (*.htm)|*.HTM|word 文档(*.rtf)|*.RTF|Excel 2007 文档 (*.xlsx)|*.XLSX");
 }
 
 QString extensionOf(ExportFormat format)
@@ -17,6 +17,7 @@ QString extensionOf(ExportFormat format)
     case ExportFormat::Text: return QStringLiteral("txt");
     case ExportFormat::Html: return QStringLiteral("htm");
     case ExportFormat::Rtf: return QStringLiteral("rtf");
+    case ExportFormat::Xlsx: return QStringLiteral("xlsx");
     }
     return QString();
 }
@@ -24,19 +25,24 @@ QString extensionOf(ExportFormat format)
 QString pathWithExtension(const QString &path, ExportFormat format)
 {
     const QString extension = extensionOf(format);
-    if (path.right(3).compare(extension, Qt::CaseInsensitive) == 0)
+    if (path.right(extension.size()).compare(extension, Qt::CaseInsensitive) == 0)
         return path;
     return path + u'.' + extension;
 }
 
 void writeTable(const GridTable &table, ExportFormat format, const QString &path, const QString &title)
 {
+    if (format == ExportFormat::Xlsx) {
+        writeXlsx(table, path, title);
+        return;
+    }
     QByteArray bytes;
     switch (format) {
     case ExportFormat::Excel: bytes = excelWorkbook(table, title); break;
     case ExportFormat::Text: bytes = tabSeparatedText(table); break;
     case ExportFormat::Html: bytes = htmlTable(table, title); break;
     case ExportFormat::Rtf: bytes = rtfTable(table, title); break;
+    case ExportFormat::Xlsx: break;
     }
     // QSaveFile writes beside the target and renames only after everything is on disk,
     // so a failed export never leaves a file that looks complete.

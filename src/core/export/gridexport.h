@@ -9,14 +9,15 @@
 
 namespace pk::exporting {
 
-// The four kinds of export, numbered as the save dialog's filter list offers them.
-enum class ExportFormat { Excel = 1, Text = 2, Html = 3, Rtf = 4 };
+// The kinds of export, numbered as the save dialog's filter list offers them. The 2007
+// workbook came last so that the numbers of the others stay as they were.
+enum class ExportFormat { Excel = 1, Text = 2, Html = 3, Rtf = 4, Xlsx = 5 };
 
 // The save dialog's filter list, in that order.
 QString exportFilter();
 QString extensionOf(ExportFormat format);
-// The name as chosen when its last three characters are the format's extension (any
-// case); otherwise the name with "." and the extension appended.
+// The name as chosen when it ends in the format's extension (any case); otherwise the
+// name with "." and the extension appended.
 QString pathWithExtension(const QString &path, ExportFormat format);
 
 class ExportError : public std::runtime_error
@@ -38,5 +39,7 @@ QByteArray excelWorkbook(const GridTable &table, const QString &sheetName); // E
 QByteArray tabSeparatedText(const GridTable &table);                       // UTF-8 with byte-order mark
 QByteArray htmlTable(const GridTable &table, const QString &title);        // UTF-8
 QByteArray rtfTable(const GridTable &table, const QString &title);         // Chinese as \u escapes
+// Excel 2007 (.xlsx), written to the path itself by its library.
+void writeXlsx(const GridTable &table, const QString &path, const QString &sheetName);
 
 } // namespace pk::exporting

@@ -10,6 +10,7 @@
 #include "core/dataset.h"
 #include "core/transaction.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace pk {
@@ -63,6 +64,62 @@ void GoodsBook::save(Dataset &goods, Dataset &barcodes, Dataset *components, con
         }
     }
     transaction.commit();
+}
+
+struct GoodsBook::NewItems::Statements
+{
+    QSqlQuery goods;
+    QSqlQuery markUsed;
+    qint64 lastRowBefore = 0;
+    QHash<QString, QString> prefixes; // TypeID -> the number its codes begin with
+    int code = -1, type = -1, isSelf = -1;
+};
+
+GoodsBook::NewItems::NewItems(Database &db, const QStringList &columns, const SaveOptions &options)
+    : m_db(db), m_columns(columns), m_options(options)
+{
+    if (options.markOwnGoods && !m_columns.contains(u"isSelf"))
+        m_columns << QStringLiteral("isSelf");
+    QStringList quoted;
+    for (const QString &column : m_columns)
+        quoted << db.quote(column);
+    m_statements.reset(new Statements{
+        db.prepare(QStringLiteral("INSERT INTO B_Goods (%1) VALUES (%2)")
+                       .arg(quoted.join(u", "), QStringList(quoted.size(), QStringLiteral("?")).join(u", "))),
+        db.prepare(db.dialect().upsert(QStringLiteral("Dit_AutoID"), {QStringLiteral("TableName"), QStringLiteral("ColumnName"), QStringLiteral("Code")},
+                                       {QStringLiteral("TableName"), QStringLiteral("ColumnName"), QStringLiteral("Code")}, {})),
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(Aut_ID), 0) FROM B_Goods")).toLongLong(),
+        {}});
+    Statements &s = *m_statements;
+    s.code = int(m_columns.indexOf(QStringLiteral("G_ID")));
+    s.type = int(m_columns.indexOf(QStringLiteral("TypeID")));
+    s.isSelf = int(m_columns.indexOf(QStringLiteral("isSelf")));
+}
+
+GoodsBook::NewItems::~NewItems() = default;
+
+void GoodsBook::NewItems::add(const QVariantList &given)
+{
+    Statements &s = *m_statements;
+    QVariantList values = given;
+    while (values.size() < m_columns.size())
+        values << QVariant();
+    if (m_options.markOwnGoods)
+        values[s.isSelf] = 1;
+    const QString code = values.value(s.code).toString();
+    const QString typeId = values.value(s.type).toString();
+    auto prefix = s.prefixes.constFind(typeId);
+    if (prefix == s.prefixes.constEnd())
+        prefix = s.prefixes.insert(typeId, GoodsBook(m_db).codePrefix(typeId, m_options.goodsCodeOption));
+    m_db.run(s.goods, values);
+    if (!prefix->isEmpty())
+        m_db.run(s.markUsed, {QStringLiteral("b_goods"), QStringLiteral("g_id"), code});
+}
+
+void GoodsBook::NewItems::finish()
+{
+    StockRows(m_db).seedGoodsAddedAfter(m_statements->lastRowBefore);
+    baseunitrows::addMissing(m_db);
 }
 
 void GoodsBook::keepBaseUnitRow(const Dataset &goods)

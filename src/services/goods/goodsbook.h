@@ -5,6 +5,9 @@
 #include "core/money.h"
 
 #include <QString>
+#include <QVariantList>
+
+#include <memory>
 
 namespace pk {
 
@@ -34,6 +37,28 @@ public:
     // DbError, and then nothing is written and the code stays free: a refusal of the
     // components says so ("保存组装货品组装信息出错！").
     void save(Dataset &goods, Dataset &barcodes, Dataset *components, const SaveOptions &options);
+
+    // New goods items written one after another in the caller's transaction (an import), each
+    // with what save() gives a new item: its code marked used, and once finished its stock rows
+    // and base-unit barcode row, written for all of them together. The price history has
+    // nothing to record for a new item.
+    class NewItems
+    {
+    public:
+        // `columns`: the B_Goods columns of every item's values; G_ID, TypeID and G_Price among them.
+        NewItems(Database &db, const QStringList &columns, const SaveOptions &options);
+        ~NewItems();
+        void add(const QVariantList &values);
+        // The stock rows and base-unit rows of the items added; before the transaction commits.
+        void finish();
+
+    private:
+        struct Statements;
+        Database &m_db;
+        QStringList m_columns;
+        SaveOptions m_options;
+        std::unique_ptr<Statements> m_statements;
+    };
 
     // Why the item may not be deleted (stock left in a store); empty when it may.
     QString refusalToRemove(const QString &goodsId) const;

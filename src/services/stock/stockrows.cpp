@@ -28,6 +28,18 @@ void StockRows::seedGoods(const QString &goodsId, Money costPrice)
                  {goodsId, price});
 }
 
+void StockRows::seedGoodsAddedAfter(qint64 lastRowBefore)
+{
+    // Items another PC added meanwhile have their rows already (or are not visible yet):
+    // only items without any are seeded.
+    for (const auto &[table, quantity] : {std::pair{QStringLiteral("S_StoreGoodsSum"), QStringLiteral("S_Sum")},
+                                          std::pair{QStringLiteral("S_InitStoreGoodsSum"), QStringLiteral("Init_Sum")}})
+        m_db.execute(QStringLiteral("INSERT INTO %1 (StoreID, G_ID, %2, Price) SELECT S.StoreID, G.G_ID, 0, G.G_Price FROM B_Goods G CROSS JOIN B_Store S "
+                                    "WHERE G.Aut_ID > ? AND NOT EXISTS (SELECT 1 FROM %1 X WHERE X.G_ID = G.G_ID)")
+                         .arg(m_db.quote(table), m_db.quote(quantity)),
+                     {lastRowBefore});
+}
+
 bool StockRows::storeHoldsStock(const QString &storeId) const
 {
     return m_db.exists(QStringLiteral("SELECT Aut_ID FROM S_StoreGoodsSum WHERE StoreID = ? AND S_Sum <> 0"), {storeId});

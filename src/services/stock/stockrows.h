@@ -21,6 +21,9 @@ public:
     void seedStore(const QString &storeId);
     // A zero row in both tables for every store, priced at the given cost price.
     void seedGoods(const QString &goodsId, Money costPrice);
+    // The same for many goods items at once (an import): every item added after the goods
+    // row `lastRowBefore` (Aut_ID) that has no stock rows yet, each priced at its cost price.
+    void seedGoodsAddedAfter(qint64 lastRowBefore);
 
     // Any current quantity other than zero (a negative one too).
     bool storeHoldsStock(const QString &storeId) const;
