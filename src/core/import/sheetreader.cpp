@@ -144,14 +144,6 @@ int columnOf(QStringView reference)
     return letters ? column - 1 : -1;
 }
 
-int rowOf(QStringView reference)
-{
-    int i = 0;
-    while (i < reference.size() && reference.at(i).isLetter())
-        ++i;
-    return reference.mid(i).toInt();
-}
-
 } // namespace
 
 SheetRows readXlsx(const QString &path)
