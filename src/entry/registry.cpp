@@ -134,7 +134,9 @@ const FormTable &modalForms()
                                   member->OpenData();
                               }),
         form<TFBaseVIPCard>("TFBaseVIPCard", "储值卡关联会员账号"),
-        form<TFBaseVIPCZ>("TFBaseVIPCZ", "储值卡充值"),
+        // arg: the Aut_ID of a member whose card is found at once; 0 (the menu's) names none.
+        form<TFBaseVIPCZ>("TFBaseVIPCZ", "储值卡充值",
+                          [](TFBase *f, int arg, const QString &) { static_cast<TFBaseVIPCZ *>(f)->setMemberKey(arg); }),
         form<TFBaseVIPCZope>("TFBaseVIPCZope", "批量充值操作"),
         form<TFBaseVIPInitCard>("TFBaseVIPInitCard", "卡初始化"),
         form<TFBaseCreateVIP>("TFBaseCreateVIP", "批量生成会员卡"),

@@ -140,7 +140,7 @@ QWidget *TFBaseInfPosViP::buildStoredValuePage()
     recharge->setObjectName(QStringLiteral("sbt_CZ"));
     connect(recharge, &QPushButton::clicked, this, [this] {
         QString result;
-        ::openBase(QStringLiteral("TFBaseVIPCZ"), result, 0, 0);
+        ::openBase(QStringLiteral("TFBaseVIPCZ"), result, 0, storedMemberKey());
         loadHistory();
     });
     recharge->setEnabled(hasModalForm(QStringLiteral("TFBaseVIPCZ")));
@@ -151,9 +151,9 @@ QWidget *TFBaseInfPosViP::buildStoredValuePage()
     auto *balanceLayout = new QHBoxLayout(balance);
     auto *find = new QPushButton(QStringLiteral("查询"));
     find->setObjectName(QStringLiteral("sbt_FindMoney"));
-    connect(find, &QPushButton::clicked, this, [] {
+    connect(find, &QPushButton::clicked, this, [this] {
         QString result;
-        ::openBase(QStringLiteral("TFBaseVIPFind"), result, 0, 0);
+        ::openBase(QStringLiteral("TFBaseVIPFind"), result, 0, storedMemberKey());
     });
     find->setEnabled(hasModalForm(QStringLiteral("TFBaseVIPFind")));
     balanceLayout->addWidget(find);
@@ -267,6 +267,13 @@ void TFBaseInfPosViP::loadUpgrades()
                                {QStringLiteral("NewTType"), QStringLiteral("升级后\n类别"), 80},
                                {QStringLiteral("NewdisCount"), QStringLiteral("升级后\n折扣"), 70},
                                {QStringLiteral("Remark"), QStringLiteral("备注"), 160}});
+}
+
+int TFBaseInfPosViP::storedMemberKey() const
+{
+    if (!m_query.isOpen() || m_query.currentRow() < 0)
+        return 0;
+    return m_query.value(u"Aut_ID").toInt(); // null, so 0, until the member is saved
 }
 
 void TFBaseInfPosViP::sbt_CardLinkClick()

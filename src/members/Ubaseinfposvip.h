@@ -37,6 +37,9 @@ private:
     void loadCategories();
     void loadHistory();
     void loadUpgrades();
+    // The member for the stored-value forms to find at once: its Aut_ID once it is saved,
+    // 0 for a member not saved yet (the forms then open with no member).
+    int storedMemberKey() const;
 
     pk::Dataset m_history;
     pk::Dataset m_upgrades;

@@ -3,6 +3,7 @@
 #include "Ubaseviprk.h"
 #include "rechargereceipt.h"
 
+#include "services/members/cardenquiry.h"
 #include "services/members/cardsettings.h"
 
 #include "core/report/reportsource.h"
@@ -89,10 +90,11 @@ TFBaseVIPCZ::TFBaseVIPCZ(QWidget *parent)
     auto *balanceLayout = new QHBoxLayout(balanceBox);
     balanceLayout->addWidget(m_balance);
 
-    auto *card = new QTabWidget;
-    card->setObjectName(QStringLiteral("PageControl1"));
-    card->addTab(buildCardPage(), QStringLiteral("读卡信息"));
-    card->addTab(buildRulesPage(), QStringLiteral("充值优惠策略"));
+    m_cardPages = new QTabWidget;
+    m_cardPages->setObjectName(QStringLiteral("PageControl1"));
+    m_cardPages->addTab(buildCardPage(), QStringLiteral("读卡信息"));
+    m_rulesPage = buildRulesPage();
+    m_cardPages->addTab(m_rulesPage, QStringLiteral("充值优惠策略"));
 
     m_operations = new QTabWidget;
     m_operations->setObjectName(QStringLiteral("PageControl2"));
@@ -118,7 +120,7 @@ TFBaseVIPCZ::TFBaseVIPCZ(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(balanceBox);
-    layout->addWidget(card, 1);
+    layout->addWidget(m_cardPages, 1);
     layout->addWidget(m_operations);
     layout->addLayout(buttons);
 }
@@ -277,7 +279,20 @@ void TFBaseVIPCZ::showEvent(QShowEvent *event)
     showCommands();
     showMember();
     h.WriteLog(formClass(), 0);
-    m_session.open(QStringLiteral("无法连接总部服务器，不可以充值！"));
+    if (m_session.open(QStringLiteral("无法连接总部服务器，不可以充值！")) && m_memberKey > 0 && !m_cardRequired)
+        findMember();
+}
+
+void TFBaseVIPCZ::findMember()
+{
+    try {
+        m_number->setText(CardEnquiry(host().DBCon()).numberOfMember(m_memberKey));
+    } catch (const DbError &e) {
+        showFieldError(this, userMessage(e));
+        return;
+    }
+    if (!m_number->text().isEmpty())
+        sbt_FindClick();
 }
 
 void TFBaseVIPCZ::showCommands()
@@ -440,16 +455,20 @@ void TFBaseVIPCZ::sbt_BatchClick()
 
 void TFBaseVIPCZ::sbt_SaveSetClick()
 {
-    if (!m_settings.isOpen())
-        return;
+    if (m_settings.isOpen() && saveSettings())
+        host().showMessage(QStringLiteral("设置成功！"), QStringLiteral("提示"), MessageIcon::Information, this);
+}
+
+bool TFBaseVIPCZ::saveSettings()
+{
     try {
         CardSettingsBook(host().DBCon()).save(m_settings, {});
     } catch (const DbError &) {
         showFieldError(this, QStringLiteral("储值卡设置保存失败！"));
-        return;
+        return false;
     }
     host().WriteLog(formClass(), 3);
-    host().showMessage(QStringLiteral("设置成功！"), QStringLiteral("提示"), MessageIcon::Information, this);
+    return true;
 }
 
 void TFBaseVIPCZ::sbt_RuleAddClick()
@@ -483,19 +502,43 @@ void TFBaseVIPCZ::sbt_RuleCancelClick()
 
 void TFBaseVIPCZ::sbt_RuleSaveClick()
 {
-    if (!m_rules.isOpen() || !allowed(right::Save))
-        return;
+    if (m_rules.isOpen() && allowed(right::Save) && saveRules())
+        host().showMessage(QStringLiteral("保存成功！"), QStringLiteral("提示"), MessageIcon::Information, this);
+}
+
+bool TFBaseVIPCZ::saveRules()
+{
     try {
         BonusRuleBook(host().DBCon()).save(m_rules);
     } catch (const DbError &) {
         showFieldError(this, QStringLiteral("保存失败，请检查！"));
-        return;
+        return false;
     }
-    host().showMessage(QStringLiteral("保存成功！"), QStringLiteral("提示"), MessageIcon::Information, this);
+    return true;
+}
+
+bool TFBaseVIPCZ::settleChanges()
+{
+    // The question is asked over the page that holds the changes, so that it is clear
+    // which changes it means.
+    if (m_rulesDocument.hasPendingChanges()) {
+        m_cardPages->setCurrentWidget(m_rulesPage);
+        if (!settle(m_rulesDocument, [this] { return allowed(right::Save) && saveRules(); }, [this] { m_rules.cancelUpdates(); }))
+            return false;
+    }
+    // Only the head office can change the settings.
+    if (host().bMasterDian() && m_settingsDocument.hasPendingChanges()) {
+        m_operations->setCurrentIndex(1);
+        if (!settle(m_settingsDocument, [this] { return allowed(right::Save) && saveSettings(); }, [this] { m_settings.cancelUpdates(); }))
+            return false;
+    }
+    return true;
 }
 
 bool TFBaseVIPCZ::closingSteps()
 {
+    if (!settleChanges())
+        return false;
     m_session.close();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "framework/tfbasecom.h"
 
 #include "core/dataset.h"
+#include "core/document.h"
 #include "services/members/rechargedesk.h"
 #include "services/members/recharges.h"
 
@@ -29,6 +30,10 @@ class TFBaseVIPCZ : public TFBaseCom
 public:
     explicit TFBaseVIPCZ(QWidget *parent = nullptr);
 
+    // Before showing: the member (Aut_ID) whose card is found as soon as the form opens, as
+    // if its number had been typed; 0 for none. A card that must be read is still read.
+    void setMemberKey(int key) { m_memberKey = key; }
+
 public Q_SLOTS:
     void sbt_ReadCardClick();
     void sbt_FindClick();
@@ -43,7 +48,8 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // The card centre's connection is closed with the form.
+    // Unsaved bonus rules and settings are settled first (a refused save keeps the form
+    // open); the card centre's connection is closed with the form.
     bool closingSteps() override;
 
 private:
@@ -57,6 +63,13 @@ private:
     // Shows the member found, or clears the page for none ("此储值卡没有找到，请检查！").
     bool showFound(const std::optional<pk::StoredValueCard> &member);
     void showMember();
+    // The member named by the caller, found by its number.
+    void findMember();
+    // Write the rules or the settings; false after telling the user of a refusal.
+    bool saveRules();
+    bool saveSettings();
+    // Asks about unsaved rules, then unsaved settings, on the page that shows them.
+    bool settleChanges();
     // The settings buttons follow the page shown.
     void showCommands();
     void printReceipt(const pk::Recharges::Recharge &recharge);
@@ -65,16 +78,21 @@ private:
     CardCentreSession m_session{this};
     pk::Dataset m_settings;
     pk::Dataset m_rules;
+    pk::Document m_rulesDocument{m_rules};
+    pk::Document m_settingsDocument{m_settings};
     std::optional<pk::StoredValueCard> m_member;
     QString m_serial; // of the last card read
     QString m_branchName;
     bool m_cardRequired = false;
     bool m_started = false;
+    int m_memberKey = 0;
 
     QLabel *m_balance = nullptr;
     QHash<QString, QLabel *> m_memberFields;
     QWidget *m_findRow = nullptr;
     QLineEdit *m_number = nullptr;
+    QTabWidget *m_cardPages = nullptr;
+    QWidget *m_rulesPage = nullptr;
     DBGrid *m_rulesGrid = nullptr;
     QTabWidget *m_operations = nullptr;
     QLineEdit *m_amount = nullptr;
