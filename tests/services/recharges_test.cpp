@@ -3,7 +3,9 @@
 
 #include "support/testdatabase.h"
 
+#include "core/dataset.h"
 #include "core/transaction.h"
+#include "services/members/rechargedesk.h"
 #include "services/members/recharges.h"
 
 #include <QSqlQuery>
@@ -273,4 +275,30 @@ TEST(Recharges, TheReceiptListsTheRechargeAndItsBonusLineByLine)
               QStringLiteral("卡号: 801\r时间: 2026-03-04\r原来金额: 90.00\r------------------------\r编号: 20260304101112\r充值金额: 100.00\r"
                              "------------------------\r卡内金额: 200.01\r"))
         << "no bonus: no bonus lines";
+}
+
+// A rule changed and left for another row is posted but not written; deleting the other
+// row, which a second PC deleted meanwhile, is refused and must not take that change along.
+TEST(BonusRules, ARefusedDeleteKeepsTheChangesOfOtherRows)
+{
+    test::ScratchDatabase scratch;
+    Database &db = scratch.db();
+    addRule(db, QStringLiteral("满五十送五"), "50", "5");
+    addRule(db, QStringLiteral("满百送十"), "100", "10");
+    Dataset rules(db);
+    BonusRuleBook book(db);
+    book.open(rules);
+    ASSERT_EQ(rules.rowCount(), 2);
+    rules.first();
+    rules.setValue(u"SMoney", QVariant::fromValue(m("6")));
+    rules.next();
+    ASSERT_TRUE(rules.hasCachedUpdates());
+
+    scratch.connectAgain()->execute(QStringLiteral("DELETE FROM P_VIPMoneyCL WHERE CLName = '满百送十'"));
+    EXPECT_THROW(book.removeCurrent(rules), DbError);
+
+    EXPECT_EQ(rules.rowCount(), 2);
+    EXPECT_EQ(Money::fromVariant(db.scalar(QStringLiteral("SELECT SMoney FROM P_VIPMoneyCL WHERE CLName = '满五十送五'"))), m("6"));
+    rules.first();
+    EXPECT_EQ(Money::fromVariant(rules.value(u"SMoney")), m("6"));
 }

@@ -132,6 +132,13 @@ void BonusRuleBook::removeCurrent(Dataset &rules)
         rules.cancel();
     if (rules.currentRow() < 0)
         return;
+    // Rows left earlier without being written go first, on their own: a refused delete
+    // then takes back the delete alone, not their changes.
+    if (rules.hasCachedUpdates()) {
+        Transaction transaction(m_db);
+        rules.applyUpdates();
+        transaction.commit();
+    }
     rules.deleteCurrent();
     try {
         Transaction transaction(m_db);

@@ -95,8 +95,9 @@ public:
     void open(Dataset &rules);
     // Posts the row being edited and writes it. Throws DbError; the change stays pending then.
     void save(Dataset &rules);
-    // Deletes the current row and writes that; a row being started is only dropped. Throws
-    // DbError; the row is back then.
+    // Deletes the current row and writes that; a row being started is only dropped. Rows
+    // posted and not yet written are written first. Throws DbError; the row is back then,
+    // and rows whose writing was refused keep their changes.
     void removeCurrent(Dataset &rules);
 
 private:
