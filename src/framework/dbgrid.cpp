@@ -177,10 +177,6 @@ void DBGrid::applyLayout(const QString &listName, const QString &ditFormat, cons
     }
     const QList<pk::columnlayout::AppliedColumn> applied =
         pk::columnlayout::apply(pk::host().DBCon(), listName, available, ditFormat, maskedFields);
-    QList<pk::GridColumn> columns;
-    for (const auto &a : applied)
-        columns << a.column;
-    setColumns(columns);
     // The final order: columns with a place take it (the next free one on a collision), the
     // others fill the gaps in their own order. Then placed from the left, so that no move
     // disturbs a column already in place.
@@ -203,8 +199,32 @@ void DBGrid::applyLayout(const QString &listName, const QString &ditFormat, cons
             ++gap;
         order[gap] = c;
     }
+    QList<pk::GridColumn> columns;
+    for (const auto &a : applied)
+        columns << a.column;
+    labelTotals(columns, order);
+    setColumns(columns);
     for (int place = 0; place < count; ++place)
         horizontalHeader()->moveSection(horizontalHeader()->visualIndex(order.at(place)), place);
+}
+
+void DBGrid::labelTotals(QList<pk::GridColumn> &columns, const QList<int> &displayOrder)
+{
+    const auto has = [&columns](pk::FooterKind kind) {
+        return std::any_of(columns.begin(), columns.end(), [kind](const pk::GridColumn &c) { return c.footer == kind; });
+    };
+    // A grid already labelled (by its form, or by an earlier layout) keeps its label.
+    if (!has(pk::FooterKind::Sum) || has(pk::FooterKind::Text))
+        return;
+    for (const int c : displayOrder) {
+        if (!columns.at(c).visible)
+            continue;
+        if (columns.at(c).footer == pk::FooterKind::None) {
+            columns[c].footer = pk::FooterKind::Text;
+            columns[c].footerText = QStringLiteral("合计");
+        }
+        return;
+    }
 }
 
 void DBGrid::saveLayout(const QString &listName)
