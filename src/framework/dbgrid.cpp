@@ -142,6 +142,14 @@ void DBGrid::setDataset(pk::Dataset *dataset)
     });
     for (auto signal : {&pk::Dataset::rowChanged, &pk::Dataset::rowInserted, &pk::Dataset::rowRemoved})
         connect(dataset, signal, m_footer, [this] { m_footer->update(); });
+    // New columns reset the model, and with it the view's current row; left so, the next
+    // focus on the grid would make the first row the result set's current row.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_dataset->isOpen() || m_dataset->currentRow() < 0 || m_dataset->currentRow() >= m_model->rowCount() || m_model->columnCount() == 0)
+            return;
+        const QScopedValueRollback<bool> following(m_followingDataset, true);
+        setCurrentIndex(m_model->index(m_dataset->currentRow(), 0));
+    });
 }
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
