@@ -9,7 +9,6 @@
 #include "services/codes/autoid.h"
 
 #include <QMenu>
-#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>

@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QSqlQuery>

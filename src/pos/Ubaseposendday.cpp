@@ -10,7 +10,6 @@
 #include "host/hostservices.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
