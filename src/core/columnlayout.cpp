@@ -16,7 +16,7 @@ QList<AppliedColumn> apply(Database &db, const QString &listName, const QList<Gr
         a.column.visible = false;
         applied << a;
     }
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT FileName, UserTitle, FileTitle, MoneyBit, GridWidth1, isShow1, GridOrder, isMoney "
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT FileName, UserTitle, FileTitle, MoneyBit, GridWidth1, isShow1, GridOrder, isMoney, isSum, isCount "
                                             "FROM Dit_Grid WHERE TableName = ? AND isShow1 = 1 ORDER BY ShowOrder"),
                              {listName});
     while (rows.next()) {
@@ -39,12 +39,18 @@ QList<AppliedColumn> apply(Database &db, const QString &listName, const QList<Gr
                 a.position = rows.value(6).toInt();
             if (rows.value(7).toInt() != 0)
                 a.column.displayFormat = QStringLiteral("￥#.00");
+            if (rows.value(8).toInt() != 0)
+                a.column.footer = FooterKind::Sum;
+            else if (rows.value(9).toInt() != 0)
+                a.column.footer = FooterKind::Count;
         }
     }
     for (AppliedColumn &a : applied) {
         for (const QString &masked : maskedFields) {
-            if (a.column.field.compare(masked, Qt::CaseInsensitive) == 0)
+            if (a.column.field.compare(masked, Qt::CaseInsensitive) == 0) {
                 a.column.displayFormat = Mask;
+                a.column.footer = FooterKind::None; // a total would tell what the mask hides
+            }
         }
     }
     return applied;

@@ -23,7 +23,8 @@ struct AppliedColumn
 
 // The layout applied to the grid's columns: every column is hidden unless a row with
 // isShow1 = 1 shows it; captions, widths (only above 5 pixels), positions and formats
-// come from the rows; `maskedFields` show "*******" (cost prices a user may not see).
+// come from the rows, and so do the footers (isSum: the column's total, isCount: the number
+// of rows); `maskedFields` show "*******" (cost prices a user may not see) and no total.
 QList<AppliedColumn> apply(Database &db, const QString &listName, const QList<GridColumn> &columns, const QString &ditFormat,
                            const QSet<QString> &maskedFields = {});
 

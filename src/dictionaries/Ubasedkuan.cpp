@@ -1,13 +1,13 @@
 #include "Ubasedkuan.h"
 
+#include "framework/commandbar.h"
+
 #include "core/database.h"
 #include "host/hostservices.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QMenu>
-#include <QPushButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -40,44 +40,27 @@ TFBaseDKuan::TFBaseDKuan(QWidget *parent)
         openCurrentPage();
     });
 
-    auto *operations = new QPushButton(QStringLiteral("操作"));
-    operations->setObjectName(QStringLiteral("sbt_Ope"));
-    auto *menu = new QMenu(operations);
-    auto item = [&](const QString &text, const QString &name, void (TFBaseDKuan::*handler)()) {
-        QAction *action = menu->addAction(text);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this, handler);
-    };
-    item(QStringLiteral("新增             Ctrl+N"), QStringLiteral("pm_New"), &TFBaseDKuan::pm_NewClick);
-    item(QStringLiteral("修改             Ctrl+E"), QStringLiteral("pm_Edit"), &TFBaseDKuan::pm_EditClick);
-    item(QStringLiteral("保存             Ctrl+S"), QStringLiteral("pm_Save"), &TFBaseDKuan::pm_SaveClick);
-    item(QStringLiteral("删除             Ctrl+D"), QStringLiteral("pm_Delete"), &TFBaseDKuan::pm_DeleteClick);
-    item(QStringLiteral("取消             Ctrl+C"), QStringLiteral("pm_Cancel"), &TFBaseDKuan::pm_CancelClick);
-    menu->addSeparator();
-    QAction *closeItem = menu->addAction(QStringLiteral("关闭"));
-    closeItem->setObjectName(QStringLiteral("pm_Close"));
-    connect(closeItem, &QAction::triggered, this, &QWidget::close);
-    connect(operations, &QPushButton::clicked, this, [operations, menu] { pk::host().poMenu(menu, operations); });
-    auto *closeButton = new QPushButton(QStringLiteral("关闭"));
-    closeButton->setObjectName(QStringLiteral("sbt_Quit"));
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-
-    const std::pair<QKeySequence, void (TFBaseDKuan::*)()> keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), &TFBaseDKuan::pm_NewClick},
-        {QKeySequence(Qt::CTRL | Qt::Key_E), &TFBaseDKuan::pm_EditClick},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), &TFBaseDKuan::pm_SaveClick},
-        {QKeySequence(Qt::CTRL | Qt::Key_D), &TFBaseDKuan::pm_DeleteClick},
-        {QKeySequence(Qt::CTRL | Qt::Key_C), &TFBaseDKuan::pm_CancelClick}};
-    for (const auto &[key, handler] : keys)
-        connect(new QShortcut(key, this), &QShortcut::activated, this, handler);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(operations);
-    buttons->addStretch();
-    buttons->addWidget(closeButton);
+    // The handlers check their rights themselves, as their callers from outside expect.
     auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    commands.add({QStringLiteral("新增"), QStringLiteral("新增内容"), QStringLiteral("新增"), QStringLiteral("New"), 0, commandkey::New,
+                  QStyle::SP_FileIcon},
+                 [this] { pm_NewClick(); });
+    commands.add({QStringLiteral("修改"), QStringLiteral("修改内容"), QStringLiteral("修改"), QStringLiteral("Edit"), 0, commandkey::Edit,
+                  QStyle::SP_FileDialogDetailedView},
+                 [this] { pm_EditClick(); });
+    commands.add({QStringLiteral("保存"), QStringLiteral("保存修改内容"), QStringLiteral("保存"), QStringLiteral("Save"), 0, commandkey::Save,
+                  QStyle::SP_DialogSaveButton},
+                 [this] { pm_SaveClick(); });
+    commands.add({QStringLiteral("删除"), QStringLiteral("删除选定内容"), QStringLiteral("删除"), QStringLiteral("Delete"), 0, commandkey::Delete,
+                  QStyle::SP_TrashIcon},
+                 [this] { pm_DeleteClick(); });
+    commands.add({QStringLiteral("取消"), QStringLiteral("取消修改变动"), QStringLiteral("取消"), QStringLiteral("Cancel"), 0, commandkey::Cancel,
+                  QStyle::SP_DialogCancelButton},
+                 [this] { pm_CancelClick(); });
+    addOutputCommands(commands, {.quitHint = QStringLiteral("退出关闭窗口")});
+    findChild<QAction *>(QStringLiteral("pm_Quit"))->setObjectName(QStringLiteral("pm_Close"));
     layout->addWidget(m_tabs, 1);
-    layout->addLayout(buttons);
 
     pk::host().WriteLog(formClass(), 0);
     InitControls();

@@ -38,16 +38,16 @@ TFBaseEmployee::TFBaseEmployee(QWidget *parent)
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
     commands.add({QStringLiteral("新增"), QStringLiteral("新增内容"), QStringLiteral("新增            F2"), QStringLiteral("New"), right::Add,
-                  Qt::Key_F2, QStyle::SP_FileIcon},
+                  commandkey::New, QStyle::SP_FileIcon},
                  [this] { pm_NewClick(); });
     commands.add({QStringLiteral("保存(&F4)"), QStringLiteral("保存修改变动"), QStringLiteral("保存            F4"), QStringLiteral("Save"),
-                  right::Save, Qt::Key_F4, QStyle::SP_DialogSaveButton},
+                  right::Save, commandkey::Save, QStyle::SP_DialogSaveButton},
                  [this] { pm_SaveClick(); });
     commands.add({QStringLiteral("删除(&F8)"), QStringLiteral("删除内容"), QStringLiteral("删除            F8"), QStringLiteral("Delete"),
-                  right::Delete, Qt::Key_F8, QStyle::SP_TrashIcon},
+                  right::Delete, commandkey::Delete, QStyle::SP_TrashIcon},
                  [this] { pm_DeleteClick(); });
     commands.add({QStringLiteral("取消(&F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消            F9"), QStringLiteral("Cancel"), 0,
-                  Qt::Key_F9, QStyle::SP_DialogCancelButton},
+                  commandkey::Cancel, QStyle::SP_DialogCancelButton},
                  [this] { pm_CancelClick(); });
     commands.addSeparator(false);
     const CommandBar::Command print = commands.add({QStringLiteral("  打印  "), QStringLiteral("打印"), QString(), QStringLiteral("Print"),

@@ -6,8 +6,10 @@
 #include "host/hostservices.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QShortcut>
 #include <QToolBar>
 
@@ -18,6 +20,30 @@ CommandBar::CommandBar(TFBase *form, QToolBar *toolBar, QMenu *menu)
     , m_toolBar(toolBar)
     , m_menu(menu)
 {
+}
+
+namespace {
+
+// The key in the caption, unless the caption already names it.
+QString withKey(const QString &caption, const QKeySequence &key, const QString &pattern)
+{
+    const QString keyText = key.toString(QKeySequence::NativeText);
+    if (key.isEmpty() || caption.contains(keyText))
+        return caption;
+    return pattern.arg(caption, keyText);
+}
+
+} // namespace
+
+CommandBar CommandBar::atTop(TFBase *form, QBoxLayout *layout)
+{
+    auto *menuBar = new QMenuBar(form);
+    auto *toolBar = new QToolBar(form);
+    toolBar->setObjectName(QStringLiteral("CommandBar"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    layout->setMenuBar(menuBar);
+    layout->insertWidget(0, toolBar);
+    return CommandBar(form, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
 }
 
 CommandBar::Command CommandBar::add(const CommandSpec &spec, std::function<void()> handler)
@@ -34,14 +60,15 @@ CommandBar::Command CommandBar::add(const CommandSpec &spec, std::function<void(
     };
     Command command;
     if (!spec.button.isEmpty()) {
-        command.tool = spec.icon == QStyle::SP_CustomBase ? m_toolBar->addAction(spec.button)
-                                                          : m_toolBar->addAction(m_form->style()->standardIcon(spec.icon), spec.button);
+        const QString caption = withKey(spec.button, spec.key, QStringLiteral("%1(&%2)"));
+        command.tool = spec.icon == QStyle::SP_CustomBase ? m_toolBar->addAction(caption)
+                                                          : m_toolBar->addAction(m_form->style()->standardIcon(spec.icon), caption);
         command.tool->setObjectName(QStringLiteral("sbt_") + spec.name);
         command.tool->setToolTip(spec.hint);
         QObject::connect(command.tool, &QAction::triggered, m_form, run);
     }
     if (!spec.menuText.isEmpty()) {
-        command.item = m_menu->addAction(spec.menuText);
+        command.item = m_menu->addAction(withKey(spec.menuText, spec.key, QStringLiteral("%1\t%2")));
         command.item->setObjectName(QStringLiteral("pm_") + spec.name);
         QObject::connect(command.item, &QAction::triggered, m_form, run);
     }

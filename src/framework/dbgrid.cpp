@@ -142,6 +142,14 @@ void DBGrid::setDataset(pk::Dataset *dataset)
     });
     for (auto signal : {&pk::Dataset::rowChanged, &pk::Dataset::rowInserted, &pk::Dataset::rowRemoved})
         connect(dataset, signal, m_footer, [this] { m_footer->update(); });
+    // New columns reset the model, and with it the view's current row; left so, the next
+    // focus on the grid would make the first row the result set's current row.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_dataset->isOpen() || m_dataset->currentRow() < 0 || m_dataset->currentRow() >= m_model->rowCount() || m_model->columnCount() == 0)
+            return;
+        const QScopedValueRollback<bool> following(m_followingDataset, true);
+        setCurrentIndex(m_model->index(m_dataset->currentRow(), 0));
+    });
 }
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -177,10 +185,6 @@ void DBGrid::applyLayout(const QString &listName, const QString &ditFormat, cons
     }
     const QList<pk::columnlayout::AppliedColumn> applied =
         pk::columnlayout::apply(pk::host().DBCon(), listName, available, ditFormat, maskedFields);
-    QList<pk::GridColumn> columns;
-    for (const auto &a : applied)
-        columns << a.column;
-    setColumns(columns);
     // The final order: columns with a place take it (the next free one on a collision), the
     // others fill the gaps in their own order. Then placed from the left, so that no move
     // disturbs a column already in place.
@@ -203,8 +207,32 @@ void DBGrid::applyLayout(const QString &listName, const QString &ditFormat, cons
             ++gap;
         order[gap] = c;
     }
+    QList<pk::GridColumn> columns;
+    for (const auto &a : applied)
+        columns << a.column;
+    labelTotals(columns, order);
+    setColumns(columns);
     for (int place = 0; place < count; ++place)
         horizontalHeader()->moveSection(horizontalHeader()->visualIndex(order.at(place)), place);
+}
+
+void DBGrid::labelTotals(QList<pk::GridColumn> &columns, const QList<int> &displayOrder)
+{
+    const auto has = [&columns](pk::FooterKind kind) {
+        return std::any_of(columns.begin(), columns.end(), [kind](const pk::GridColumn &c) { return c.footer == kind; });
+    };
+    // A grid already labelled (by its form, or by an earlier layout) keeps its label.
+    if (!has(pk::FooterKind::Sum) || has(pk::FooterKind::Text))
+        return;
+    for (const int c : displayOrder) {
+        if (!columns.at(c).visible)
+            continue;
+        if (columns.at(c).footer == pk::FooterKind::None) {
+            columns[c].footer = pk::FooterKind::Text;
+            columns[c].footerText = QStringLiteral("合计");
+        }
+        return;
+    }
 }
 
 void DBGrid::saveLayout(const QString &listName)

@@ -52,6 +52,8 @@ protected:
 
 private:
     void setUpTitles();
+    // The first column shown says "合计" on the footer row when the layout totals a column.
+    static void labelTotals(QList<pk::GridColumn> &columns, const QList<int> &displayOrder);
     void sortByTitle(int column);
     void placeFooter();
 

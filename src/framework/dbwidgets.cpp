@@ -4,6 +4,8 @@
 #include "core/money.h"
 #include "core/numberformat.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QDoubleValidator>
 #include <QRadioButton>
@@ -63,8 +65,31 @@ DBEdit::DBEdit(pk::Dataset *dataset, const QString &field, QWidget *parent)
 {
     m_link = new FieldLink(this, dataset, field, [this](const QVariant &v) { setText(v.toString()); });
     setMaxLength(fieldMaxLength(dataset, field));
-    connect(dataset, &pk::Dataset::viewReset, this, [this, dataset, field] { setMaxLength(fieldMaxLength(dataset, field)); });
+    connect(dataset, &pk::Dataset::viewReset, this, [this, dataset, field] {
+        setMaxLength(fieldMaxLength(dataset, field));
+        updateGeometry();
+    });
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { m_link->write(text); });
+}
+
+int DBEdit::widthForLength(int width) const
+{
+    // Unknown lengths (no open result set) stay as they are.
+    const int length = maxLength();
+    const int characters = length >= 32767 ? 0 : length >= 60 ? 18 : length >= 30 ? 12 : 0;
+    return std::max(width, fontMetrics().horizontalAdvance(QChar(0x4E2D)) * characters + 12);
+}
+
+QSize DBEdit::sizeHint() const
+{
+    const QSize size = QLineEdit::sizeHint();
+    return {widthForLength(size.width()), size.height()};
+}
+
+QSize DBEdit::minimumSizeHint() const
+{
+    const QSize size = QLineEdit::minimumSizeHint();
+    return {widthForLength(size.width()), size.height()};
 }
 
 DBNumberEdit::DBNumberEdit(pk::Dataset *dataset, const QString &field, QWidget *parent)

@@ -43,7 +43,13 @@ public:
     DBEdit(pk::Dataset *dataset, const QString &field, QWidget *parent = nullptr);
     FieldLink *link() const { return m_link; }
 
+    // A long text column (a full name, an address) asks for room to show most of it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 private:
+    int widthForLength(int width) const;
+
     FieldLink *m_link;
 };
 

@@ -1,5 +1,6 @@
 #include "tfbasecom.h"
 
+#include "commandbar.h"
 #include "dbwidgets.h"
 
 #include "core/database.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QToolBar>
 
 #include <utility>
 
@@ -159,6 +161,29 @@ QMenu *TFBaseCom::reportMenu(QWidget *freeze)
     design->setObjectName(QStringLiteral("pm_DesignReport"));
     connect(design, &QAction::triggered, this, &TFBaseCom::designReport);
     return m_reportMenu;
+}
+
+void TFBaseCom::addOutputCommands(CommandBar &bar, const OutputCommands &outputs)
+{
+    bar.addSeparator(false);
+    if (outputs.print)
+        bar.add({QStringLiteral("打印"), outputs.printHint, QString(), QStringLiteral("Print"), outputs.printRight, {},
+                 QStyle::SP_FileDialogDetailedView},
+                outputs.print);
+    // The report menu's items check the print and design rights themselves.
+    if (outputs.report) {
+        bar.add({QStringLiteral("报表"), QStringLiteral("报表打印"), QString(), QStringLiteral("Report"), 0, {}, QStyle::SP_FileDialogStart},
+                [this, toolBar = bar.toolBar(), freeze = outputs.reportFreeze] {
+                    pk::host().poMenu(reportMenu(freeze), toolBar->widgetForAction(findChild<QAction *>(QStringLiteral("sbt_Report"))));
+                });
+    }
+    if (outputs.exportRows)
+        bar.add({QStringLiteral("导出"), QStringLiteral("导出数据"), QString(), QStringLiteral("Export"), pk::right::Export, {},
+                 QStyle::SP_DriveFDIcon},
+                outputs.exportRows);
+    bar.addSeparator();
+    bar.add({QStringLiteral("关闭"), outputs.quitHint, QStringLiteral("关闭"), outputs.quitName, 0, {}, QStyle::SP_DialogCloseButton},
+            outputs.quit ? outputs.quit : [this] { close(); });
 }
 
 void TFBaseCom::designReport()

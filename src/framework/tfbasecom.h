@@ -2,10 +2,13 @@
 
 #include "tfbase.h"
 
+#include "host/hostservices.h"
+
 #include <QStringList>
 
 #include <functional>
 
+class CommandBar;
 class QMenu;
 
 #include <memory>
@@ -73,6 +76,23 @@ public:
     const pk::report::ReportSource *reportSource() const { return m_reportSource.get(); }
 
 protected:
+    // The commands that end a worksheet's tool bar, the same on every form: 打印, 报表 (the
+    // report menu), 导出, and after a separator 关闭. A command without a handler is left out;
+    // 关闭 closes the form unless `quit` says otherwise.
+    struct OutputCommands
+    {
+        std::function<void()> print;
+        QString printHint = QStringLiteral("打印");
+        int printRight = pk::right::Print; // 0 where the handler checks the rights itself
+        bool report = false;
+        QWidget *reportFreeze = nullptr; // hidden from repainting while the report prints
+        std::function<void()> exportRows;
+        std::function<void()> quit;
+        QString quitHint = QStringLiteral("关闭退出");
+        QString quitName = QStringLiteral("Quit");
+    };
+    void addOutputCommands(CommandBar &bar, const OutputCommands &outputs);
+
     // The report commands: print with the default template (direct) or through the chooser,
     // and open the designer; each checks its right and logs action 6.
     void printFromTemplates(bool direct, int menuTag, QWidget *freeze = nullptr);

@@ -10,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -25,30 +24,25 @@ TFBaseDEdit::TFBaseDEdit(QWidget *parent)
     m_query.setObjectName(QStringLiteral("Query"));
     resize(640, 430);
 
-    auto *menuBar = new QMenuBar(this);
-    auto *toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
+    auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
     commands.add({QStringLiteral("新增(&F2)"), QStringLiteral("新增内容"), QStringLiteral("新增             F2"), QStringLiteral("New"),
-                  right::Add, Qt::Key_F2, QStyle::SP_FileIcon},
+                  right::Add, commandkey::New, QStyle::SP_FileIcon},
                  [this] { pm_NewClick(); });
     commands.add({QStringLiteral("保存(&F4)"), QStringLiteral("保存修改内容"), QStringLiteral("保存             F4"), QStringLiteral("Save"),
-                  right::Save, Qt::Key_F4, QStyle::SP_DialogSaveButton},
+                  right::Save, commandkey::Save, QStyle::SP_DialogSaveButton},
                  [this] { pm_SaveClick(); });
     commands.add({QStringLiteral("删除(&F8)"), QStringLiteral("删除选定内容"), QStringLiteral("删除             F8"), QStringLiteral("Delete"),
-                  right::Delete, Qt::Key_F8, QStyle::SP_TrashIcon},
+                  right::Delete, commandkey::Delete, QStyle::SP_TrashIcon},
                  [this] { pm_DeleteClick(); });
     commands.add({QStringLiteral("取消(&F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消             F9"), QStringLiteral("Cancel"), 0,
-                  Qt::Key_F9, QStyle::SP_DialogCancelButton},
+                  commandkey::Cancel, QStyle::SP_DialogCancelButton},
                  [this] { pm_CancelClick(); });
-    commands.addSeparator(false);
-    commands.add({QStringLiteral("打印"), QStringLiteral("打印所有内容"), QString(), QStringLiteral("Print"), right::Print, {},
-                  QStyle::SP_FileDialogDetailedView},
-                 [this] { sbt_PrintClick(); });
-    commands.addSeparator();
-    commands.add({QStringLiteral("关闭"), QStringLiteral("退出关闭窗口"), QStringLiteral("关闭"), QStringLiteral("SQuit"), 0, {},
-                  QStyle::SP_DialogCloseButton},
-                 [this] { sbt_SQuitClick(); });
+    addOutputCommands(commands, {.print = [this] { sbt_PrintClick(); },
+                                 .printHint = QStringLiteral("打印所有内容"),
+                                 .quit = [this] { sbt_SQuitClick(); },
+                                 .quitHint = QStringLiteral("退出关闭窗口"),
+                                 .quitName = QStringLiteral("SQuit")});
 
     m_grid = new DBGrid(this);
     m_grid->setObjectName(QStringLiteral("db_Grid"));
@@ -63,7 +57,9 @@ TFBaseDEdit::TFBaseDEdit(QWidget *parent)
 
     m_panel = new FieldPanel(&m_query, this);
     m_panel->setObjectName(QStringLiteral("P"));
-    m_panel->setFixedWidth(220);
+    // At least the frame's 220 pixels, wider where a field asks for room (an address, say).
+    m_panel->setMinimumWidth(220);
+    m_panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     m_status = new QStatusBar(this);
     m_status->setSizeGripEnabled(false);
@@ -71,10 +67,7 @@ TFBaseDEdit::TFBaseDEdit(QWidget *parent)
     auto *body = new QHBoxLayout;
     body->addWidget(m_grid, 1);
     body->addWidget(m_panel);
-    auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(menuBar);
     layout->setContentsMargins(4, 4, 4, 2);
-    layout->addWidget(toolBar);
     layout->addLayout(body, 1);
     layout->addWidget(m_status);
 

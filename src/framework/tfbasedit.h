@@ -10,7 +10,7 @@
 class QStatusBar;
 
 // The frame of the small code tables ("数据字典编辑"): all rows in a read-only grid on the
-// left, the current row's fields on a 220-pixel panel on the right. Changes are cached and
+// left, the current row's fields on a panel of at least 220 pixels on the right. Changes are cached and
 // written by Save in one batch. A concrete dictionary declares its table, code and name
 // columns, its fields and the fields a row needs, and overrides the few steps it does
 // differently.

@@ -9,7 +9,6 @@
 #include "services/codes/autoid.h"
 
 #include <QMenu>
-#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -22,20 +21,19 @@ TFBaseInf::TFBaseInf(QWidget *parent)
     m_query.setObjectName(QStringLiteral("Query"));
     resize(720, 520);
 
-    auto *menuBar = new QMenuBar(this);
-    auto *toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    QToolBar *toolBar = commands.toolBar();
     m_toolBar = toolBar;
-    m_menu = menuBar->addMenu(QStringLiteral("操作(&O)"));
-    CommandBar commands(this, toolBar, m_menu);
+    m_menu = commands.menu();
     commands.add({QStringLiteral("新增(&F2)"), QStringLiteral("内容新增"), QStringLiteral("新增                     F2"), QStringLiteral("Add"),
-                  pk::right::Add, Qt::Key_F2, QStyle::SP_FileIcon},
+                  pk::right::Add, commandkey::New, QStyle::SP_FileIcon},
                  [this] { pm_AddClick(); });
     commands.add({QStringLiteral("保存(&F4)"), QStringLiteral("保存改动变更"), QStringLiteral("保存                     F4"),
-                  QStringLiteral("Save"), pk::right::Save, Qt::Key_F4, QStyle::SP_DialogSaveButton},
+                  QStringLiteral("Save"), pk::right::Save, commandkey::Save, QStyle::SP_DialogSaveButton},
                  [this] { pm_SaveClick(); });
     commands.add({QStringLiteral("取消(&F9)"), QStringLiteral("取消修改变更"), QStringLiteral("取消                     F9"),
-                  QStringLiteral("Cancel"), 0, Qt::Key_F9, QStyle::SP_DialogCancelButton},
+                  QStringLiteral("Cancel"), 0, commandkey::Cancel, QStyle::SP_DialogCancelButton},
                  [this] { pm_CancelClick(); });
     const CommandBar::Command previous =
         commands.add({QStringLiteral("上一(&F6)"), QStringLiteral("上一条记录"), QString(), QStringLiteral("Pro")}, [this] { sbt_ProClick(); });
@@ -81,10 +79,7 @@ TFBaseInf::TFBaseInf(QWidget *parent)
     m_status = new QStatusBar(this);
     m_status->setSizeGripEnabled(false);
     m_body = new QVBoxLayout;
-    auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(menuBar);
     layout->setContentsMargins(4, 4, 4, 0);
-    layout->addWidget(toolBar);
     layout->addLayout(titleRow);
     layout->addLayout(m_body, 1);
     layout->addWidget(m_status);

@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QSqlQuery>
@@ -43,41 +42,40 @@ TFBaseList::TFBaseList(QWidget *parent)
     m_query.setObjectName(QStringLiteral("Query"));
     resize(900, 560);
 
-    auto *menuBar = new QMenuBar(this);
-    auto *toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toolBar = toolBar;
-    m_menu = menuBar->addMenu(QStringLiteral("操作(&O)"));
-    CommandBar commands(this, toolBar, m_menu);
-    commands.add({QStringLiteral("查询(&F10)"), QStringLiteral("查询单据内容"), QStringLiteral("查询"), QStringLiteral("Find"), right::Find,
-                  Qt::Key_F10, QStyle::SP_FileDialogContentsView},
+    m_grid = new DBGrid(this);
+    m_grid->setObjectName(QStringLiteral("db_List"));
+    m_grid->setToolTip(QStringLiteral("双击形式对应内容的详细内容"));
+    m_grid->setDataset(&m_query);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFBaseList::sbt_DetailClick);
+    connect(m_grid, &DBGrid::enterPressed, this, &TFBaseList::sbt_DetailClick);
+    setReportData(&m_query, m_grid->datasetModel());
+
+    auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    m_toolBar = commands.toolBar();
+    m_menu = commands.menu();
+    commands.add({QStringLiteral("查询"), QStringLiteral("查询单据内容"), QStringLiteral("查询"), QStringLiteral("Find"), right::Find,
+                  commandkey::Find, QStyle::SP_FileDialogContentsView},
                  [this] { sbt_FindClick(); });
     commands.add({QStringLiteral("显示列"), QStringLiteral("显示列"), QString(), QStringLiteral("Columns"), 0, {}, QStyle::SP_FileDialogListView},
                  [this] { sbt_ColumnsClick(); });
-    commands.add({QStringLiteral("新增(&F2)"), QStringLiteral("新增数据"), QStringLiteral("新增                  F2"), QStringLiteral("Add"),
-                  right::Add, Qt::Key_F2, QStyle::SP_FileIcon},
+    commands.add({QStringLiteral("新增"), QStringLiteral("新增数据"), QStringLiteral("新增"), QStringLiteral("Add"), right::Add, commandkey::New,
+                  QStyle::SP_FileIcon},
                  [this] { sbt_AddClick(); });
     commands.add({QString(), QString(), QStringLiteral("修改                  F5"), QStringLiteral("Edit"), right::Edit}, [this] { pm_EditClick(); })
         .item->setVisible(false);
-    commands.add({QStringLiteral("删除(&F8)"), QStringLiteral("删除内容"), QStringLiteral("删除                  F8"), QStringLiteral("Delete"),
-                  right::Delete, Qt::Key_F8, QStyle::SP_TrashIcon},
+    commands.add({QStringLiteral("删除"), QStringLiteral("删除内容"), QStringLiteral("删除"), QStringLiteral("Delete"), right::Delete,
+                  commandkey::Delete, QStyle::SP_TrashIcon},
                  [this] { sbt_DeleteClick(); });
     commands.add({QStringLiteral("详细内容(&F11)"), QStringLiteral("详细内容"), QString(), QStringLiteral("Detail"), 0, {},
                   QStyle::SP_FileDialogInfoView},
                  [this] { sbt_DetailClick(); });
-    commands.addSeparator(false);
-    commands.add({QStringLiteral("  打印  "), QStringLiteral("打印单据内容"), QString(), QStringLiteral("Print"), right::Print, {},
-                  QStyle::SP_FileDialogDetailedView},
-                 [this] { sbt_PrintClick(); });
-    // The report menu's items check the print and design rights themselves.
-    commands.add({QStringLiteral("报表"), QStringLiteral("报表打印"), QString(), QStringLiteral("Report"), 0, {}, QStyle::SP_FileDialogStart},
-                 [this, toolBar] { host().poMenu(reportMenu(m_grid), toolBar->widgetForAction(findChild<QAction *>(QStringLiteral("sbt_Report")))); });
-    commands.add({QStringLiteral("导出"), QStringLiteral("导出数据"), QString(), QStringLiteral("Export"), right::Export, {}, QStyle::SP_DriveFDIcon},
-                 [this] { sbt_ExportClick(); });
-    commands.addSeparator();
-    commands.add({QStringLiteral("关闭"), QStringLiteral("关闭退出"), QStringLiteral("关闭"), QStringLiteral("Quit"), 0, {},
-                  QStyle::SP_DialogCloseButton},
-                 [this] { sbt_QuitClick(); });
+    addOutputCommands(commands, {.print = [this] { sbt_PrintClick(); },
+                                 .printHint = QStringLiteral("打印单据内容"),
+                                 .report = true,
+                                 .reportFreeze = m_grid,
+                                 .exportRows = [this] { sbt_ExportClick(); },
+                                 .quit = [this] { sbt_QuitClick(); }});
     // F11 shows the find column's editor again.
     auto *refreshFind = new QShortcut(Qt::Key_F11, this);
     connect(refreshFind, &QShortcut::activated, this, &TFBaseList::FindFieldChanged);
@@ -89,14 +87,6 @@ TFBaseList::TFBaseList(QWidget *parent)
         QString param = m_viewName;
         host().openSystem(QStringLiteral("TFBaseGrid"), param, 0, 1);
     });
-
-    m_grid = new DBGrid(this);
-    m_grid->setObjectName(QStringLiteral("db_List"));
-    m_grid->setToolTip(QStringLiteral("双击形式对应内容的详细内容"));
-    m_grid->setDataset(&m_query);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFBaseList::sbt_DetailClick);
-    connect(m_grid, &DBGrid::enterPressed, this, &TFBaseList::sbt_DetailClick);
-    setReportData(&m_query, m_grid->datasetModel());
 
     m_pages = new QTabWidget(this);
     auto *listPage = new QWidget;
@@ -127,11 +117,8 @@ TFBaseList::TFBaseList(QWidget *parent)
 
     m_status = new QStatusBar(this);
     m_status->setSizeGripEnabled(false);
-    auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(menuBar);
     layout->setContentsMargins(2, 2, 2, 0);
     layout->setSpacing(2);
-    layout->addWidget(toolBar);
     layout->addWidget(m_findBar);
     layout->addWidget(splitter, 1);
     layout->addWidget(m_status);

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolBar>
@@ -32,29 +31,24 @@ TFBaseTree::TFBaseTree(QWidget *parent)
     m_table.setObjectName(QStringLiteral("Table"));
     resize(640, 460);
 
-    auto *menuBar = new QMenuBar(this);
-    auto *toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
+    auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
     m_sibling = commands.add({QStringLiteral("新增同级(F2)"), QStringLiteral("新增同级内容"), QStringLiteral("增加父节点           F2 "),
-                              QStringLiteral("PNode"), pk::right::Add, Qt::Key_F2, QStyle::SP_FileIcon},
+                              QStringLiteral("PNode"), pk::right::Add, commandkey::New, QStyle::SP_FileIcon},
                              [this] { pm_PNodeClick(); });
     m_child = commands.add({QStringLiteral("新增下级(F3)"), QStringLiteral("新增下级内容"), QStringLiteral("增加子节点           F3"),
-                            QStringLiteral("CNode"), pk::right::Add, Qt::Key_F3, QStyle::SP_FileDialogNewFolder},
+                            QStringLiteral("CNode"), pk::right::Add, commandkey::AddChild, QStyle::SP_FileDialogNewFolder},
                            [this] { pm_CNodeClick(); });
     m_save = commands.add({QStringLiteral("保存(F4)"), QStringLiteral("保存修改内容"), QStringLiteral("保存                       F4"),
-                           QStringLiteral("Save"), pk::right::Save, Qt::Key_F4, QStyle::SP_DialogSaveButton},
+                           QStringLiteral("Save"), pk::right::Save, commandkey::Save, QStyle::SP_DialogSaveButton},
                           [this] { pm_SaveClick(); });
     m_delete = commands.add({QStringLiteral("删除(F8)"), QStringLiteral("删除选定内容"), QStringLiteral("删除                       F8"),
-                             QStringLiteral("Delete"), pk::right::Delete, Qt::Key_F8, QStyle::SP_TrashIcon},
+                             QStringLiteral("Delete"), pk::right::Delete, commandkey::Delete, QStyle::SP_TrashIcon},
                             [this] { pm_DeleteClick(); });
     commands.add({QStringLiteral("取消(F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消                       F9"),
-                  QStringLiteral("Cancel"), 0, Qt::Key_F9, QStyle::SP_DialogCancelButton},
+                  QStringLiteral("Cancel"), 0, commandkey::Cancel, QStyle::SP_DialogCancelButton},
                  [this] { pm_CancelClick(); });
-    commands.addSeparator();
-    commands.add({QStringLiteral("关闭"), QStringLiteral("退出关闭窗口"), QStringLiteral("关闭"), QStringLiteral("Quit"), 0, {},
-                  QStyle::SP_DialogCloseButton},
-                 [this] { sbt_QuitClick(); });
+    addOutputCommands(commands, {.quitHint = QStringLiteral("退出关闭窗口")});
 
     m_tree = newCategoryTree(this);
     connect(m_tree, &QTreeWidget::itemClicked, this, &TFBaseTree::TVClick);
@@ -71,10 +65,7 @@ TFBaseTree::TFBaseTree(QWidget *parent)
     auto *body = new QHBoxLayout;
     body->addWidget(m_tree, 1);
     body->addLayout(right);
-    auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(menuBar);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(toolBar);
     layout->addLayout(body, 1);
 
     connect(&m_table, &pk::Dataset::newRecord, this, &TFBaseTree::TableNewRecord);

@@ -15,10 +15,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -81,32 +79,6 @@ TFBaseEditGoodsPrice::TFBaseEditGoodsPrice(QWidget *parent)
     m_goods.setObjectName(QStringLiteral("Query"));
     m_goods.setUpdateTable(QStringLiteral("B_Goods"));
 
-    auto *menuBar = new QMenuBar(this);
-    auto *toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    CommandBar commands(this, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
-    commands.add({QStringLiteral("查询"), QStringLiteral("查询货品"), QStringLiteral("查询"), QStringLiteral("Find"), right::Find, Qt::Key_F10,
-                  QStyle::SP_FileDialogContentsView},
-                 [this] { sbt_FindClick(); });
-    commands.add({QStringLiteral("批量改价"), QStringLiteral("按系数批量设置价格"), QStringLiteral("批量设置"), QStringLiteral("SetPrice"),
-                  right::Save, {}, QStyle::SP_BrowserReload},
-                 [this] { sbt_SetPriceClick(); });
-    commands.add({QStringLiteral("保存"), QStringLiteral("保存价格"), QStringLiteral("保存                  F4"), QStringLiteral("Save"),
-                  right::Save, Qt::Key_F4, QStyle::SP_DialogSaveButton},
-                 [this] { sbt_SaveClick(); });
-    commands.addSeparator(false);
-    commands.add({QStringLiteral("打印"), QStringLiteral("打印货品价格"), QString(), QStringLiteral("Print"), right::Print, {},
-                  QStyle::SP_FileDialogDetailedView},
-                 [this] { sbt_PrintClick(); });
-    // The report menu's items check the print and design rights themselves.
-    commands.add({QStringLiteral("报表"), QStringLiteral("报表打印"), QString(), QStringLiteral("Report"), 0, {}, QStyle::SP_FileDialogStart},
-                 [this, toolBar] { host().poMenu(reportMenu(m_grid), toolBar->widgetForAction(findChild<QAction *>(QStringLiteral("sbt_Report")))); });
-    commands.add({QStringLiteral("导出"), QStringLiteral("导出数据"), QString(), QStringLiteral("Export"), right::Export, {}, QStyle::SP_DriveFDIcon},
-                 [this] { sbt_ExportClick(); });
-    commands.addSeparator();
-    commands.add({QStringLiteral("关闭"), QStringLiteral("关闭退出"), QStringLiteral("关闭"), QStringLiteral("Quit"), 0, {}, QStyle::SP_DialogCloseButton},
-                 [this] { close(); });
-
     m_findBar = new FindBar(this);
     m_findBar->setObjectName(QStringLiteral("FindBar"));
     connect(m_findBar, &FindBar::findRequested, this, [this] {
@@ -147,10 +119,24 @@ TFBaseEditGoodsPrice::TFBaseEditGoodsPrice(QWidget *parent)
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 780});
     auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(menuBar);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    commands.add({QStringLiteral("查询"), QStringLiteral("查询货品"), QStringLiteral("查询"), QStringLiteral("Find"), right::Find, commandkey::Find,
+                  QStyle::SP_FileDialogContentsView},
+                 [this] { sbt_FindClick(); });
+    commands.add({QStringLiteral("批量改价"), QStringLiteral("按系数批量设置价格"), QStringLiteral("批量设置"), QStringLiteral("SetPrice"),
+                  right::Save, {}, QStyle::SP_BrowserReload},
+                 [this] { sbt_SetPriceClick(); });
+    commands.add({QStringLiteral("保存"), QStringLiteral("保存价格"), QStringLiteral("保存                  F4"), QStringLiteral("Save"),
+                  right::Save, commandkey::Save, QStyle::SP_DialogSaveButton},
+                 [this] { sbt_SaveClick(); });
+    addOutputCommands(commands, {.print = [this] { sbt_PrintClick(); },
+                                 .printHint = QStringLiteral("打印货品价格"),
+                                 .report = true,
+                                 .reportFreeze = m_grid,
+                                 .exportRows = [this] { sbt_ExportClick(); }});
+
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    layout->addWidget(toolBar);
     layout->addWidget(m_findBar);
     layout->addWidget(splitter, 1);
 

@@ -458,9 +458,9 @@ void TFBaseInfGoods::hideCosts()
 void TFBaseInfGoods::loadLists()
 {
     FieldPanel::fillLookup(m_type, QStringLiteral("SELECT TypeID, '[' || COALESCE(tNo, '') || ']-' || Name FROM B_GoodsType ORDER BY TypeID"));
-    FieldPanel::fillLookup(m_vendor, QStringLiteral("SELECT V_ID, V_ID || ';' || V_Name FROM B_Vendor ORDER BY V_ID"));
+    FieldPanel::fillLookup(m_vendor, QStringLiteral("SELECT V_ID, V_Name FROM B_Vendor ORDER BY V_ID"));
     FieldPanel::fillLookup(m_storage, QStringLiteral("SELECT S_ID, Name FROM B_Standy ORDER BY S_ID"));
-    FieldPanel::fillLookup(m_counter, QStringLiteral("SELECT Tank, Tank || ';' || TName FROM B_Tank ORDER BY Tank"));
+    FieldPanel::fillLookup(m_counter, QStringLiteral("SELECT Tank, TName FROM B_Tank ORDER BY Tank"));
     FieldPanel::fillLookup(m_freshness, QStringLiteral("SELECT GG_ID, Name FROM B_Greenness ORDER BY GG_ID"));
     FieldPanel::fillLookup(m_costing, QStringLiteral("SELECT Cal_ID, Name FROM B_CalcWay ORDER BY Cal_ID"));
     m_unit->setItemsKeepingText(unitList(QStringLiteral("单位")));

@@ -34,16 +34,16 @@ TFBaseUnit::TFBaseUnit(QWidget *parent)
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto *menu = new QMenu(this);
     CommandBar commands(this, toolBar, menu);
-    commands.add({QStringLiteral("新增(F2)"), QStringLiteral("新增内容"), QStringLiteral("新增"), QStringLiteral("New"), pk::right::Add, Qt::Key_F2,
+    commands.add({QStringLiteral("新增(F2)"), QStringLiteral("新增内容"), QStringLiteral("新增"), QStringLiteral("New"), pk::right::Add, commandkey::New,
                   QStyle::SP_FileIcon},
                  [this] { pm_NewClick(); });
     commands.add({QStringLiteral("保存(F4)"), QStringLiteral("保存修改内容"), QStringLiteral("保存"), QStringLiteral("Save"), pk::right::Save,
-                  Qt::Key_F4, QStyle::SP_DialogSaveButton},
+                  commandkey::Save, QStyle::SP_DialogSaveButton},
                  [this] { pm_SaveClick(); });
     commands.add({QStringLiteral("删除(F8)"), QStringLiteral("删除选定内容"), QStringLiteral("删除"), QStringLiteral("Delete"), pk::right::Delete,
-                  Qt::Key_F8, QStyle::SP_TrashIcon},
+                  commandkey::Delete, QStyle::SP_TrashIcon},
                  [this] { pm_DeleteClick(); });
-    commands.add({QStringLiteral("取消(F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消"), QStringLiteral("Cancel"), 0, Qt::Key_F9,
+    commands.add({QStringLiteral("取消(F9)"), QStringLiteral("取消修改变动"), QStringLiteral("取消"), QStringLiteral("Cancel"), 0, commandkey::Cancel,
                   QStyle::SP_DialogCancelButton},
                  [this] { pm_CancelClick(); });
     commands.addSeparator();

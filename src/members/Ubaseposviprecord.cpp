@@ -3,6 +3,7 @@
 #include "goods/Ubaseselectgoodstype.h"
 
 #include "core/document.h"
+#include "framework/commandbar.h"
 #include "framework/dbgrid.h"
 #include "framework/fieldpanel.h"
 #include "host/hostservices.h"
@@ -48,18 +49,14 @@ TFBasePosVIPRecord::TFBasePosVIPRecord(QWidget *parent)
     auto *note = new QLabel(QStringLiteral("促销更改后正在收银的前台，需要重新启动，方可以生效!"));
     note->setObjectName(QStringLiteral("lbl_Note"));
     note->setStyleSheet(QStringLiteral("color: red"));
-    QPushButton *saveButton = button(QStringLiteral("保存"), QStringLiteral("sbt_Save"));
-    connect(saveButton, &QPushButton::clicked, this, &TFBasePosVIPRecord::sbt_SaveClick);
-    QPushButton *close = button(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(note);
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    commands.add({QStringLiteral("保存"), QStringLiteral("保存积分规则"), QStringLiteral("保存"), QStringLiteral("Save"), 0, commandkey::Save,
+                  QStyle::SP_DialogSaveButton},
+                 [this] { sbt_SaveClick(); });
+    addOutputCommands(commands, {.quitName = QStringLiteral("Close")});
     layout->addWidget(pages, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(note);
 }
 
 DBGrid *TFBasePosVIPRecord::editableGrid(Dataset *dataset, const QString &name)

@@ -3,28 +3,16 @@
 #include "services/members/pointsgoods.h"
 #include "services/members/pointsrules.h"
 
+#include "framework/commandbar.h"
 #include "framework/dbgrid.h"
 #include "framework/fieldpanel.h"
 #include "host/hostservices.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace pk;
-
-namespace {
-
-QPushButton *button(const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 TFBasePosVIPRecordGoods::TFBasePosVIPRecordGoods(QWidget *parent)
     : TFBaseCom(parent)
@@ -54,23 +42,20 @@ TFBasePosVIPRecordGoods::TFBasePosVIPRecordGoods(QWidget *parent)
         buttons->addWidget(radio);
     }
     buttons->addStretch();
-    const std::tuple<const char *, const char *, void (TFBasePosVIPRecordGoods::*)()> commands[] = {
-        {"增加", "sbt_Add", &TFBasePosVIPRecordGoods::sbt_AddClick},
-        {"删除", "sbt_Delete", &TFBasePosVIPRecordGoods::sbt_DeleteClick},
-        {"保存", "sbt_Save", &TFBasePosVIPRecordGoods::sbt_SaveClick},
-        {"打印", "sbt_Print", &TFBasePosVIPRecordGoods::sbt_PrintClick},
-    };
-    for (const auto &[text, name, handler] : commands) {
-        QPushButton *b = button(QString::fromUtf8(text), QString::fromLatin1(name));
-        connect(b, &QPushButton::clicked, this, handler);
-        buttons->addWidget(b);
-    }
-    QPushButton *close = button(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_grid, 1);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    commands.add({QStringLiteral("增加"), QStringLiteral("增加赠品"), QStringLiteral("增加"), QStringLiteral("Add"), 0, commandkey::New,
+                  QStyle::SP_FileIcon},
+                 [this] { sbt_AddClick(); });
+    commands.add({QStringLiteral("删除"), QStringLiteral("删除赠品"), QStringLiteral("删除"), QStringLiteral("Delete"), 0, commandkey::Delete,
+                  QStyle::SP_TrashIcon},
+                 [this] { sbt_DeleteClick(); });
+    commands.add({QStringLiteral("保存"), QStringLiteral("保存修改内容"), QStringLiteral("保存"), QStringLiteral("Save"), 0, commandkey::Save,
+                  QStyle::SP_DialogSaveButton},
+                 [this] { sbt_SaveClick(); });
+    addOutputCommands(commands, {.print = [this] { sbt_PrintClick(); }, .printRight = 0, .quitName = QStringLiteral("Close")});
     layout->addLayout(buttons);
+    layout->addWidget(m_grid, 1);
 }
 
 void TFBasePosVIPRecordGoods::showEvent(QShowEvent *event)

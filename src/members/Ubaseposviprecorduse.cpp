@@ -2,6 +2,7 @@
 
 #include "services/members/memberpoints.h"
 
+#include "framework/commandbar.h"
 #include "framework/dbgrid.h"
 #include "framework/fieldpanel.h"
 #include "host/hostservices.h"
@@ -58,13 +59,16 @@ TFBasePosVIPRecordUse::TFBasePosVIPRecordUse(QWidget *parent)
     resize(760, 520);
     m_number = new QLineEdit;
     m_number->setObjectName(QStringLiteral("edt_VIP"));
-    QPushButton *find = button(QStringLiteral("查询"), QStringLiteral("sbt_Find"));
-    connect(find, &QPushButton::clicked, this, &TFBasePosVIPRecordUse::sbt_FindClick);
+    auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    commands.add({QStringLiteral("查询"), QStringLiteral("按卡号查询会员"), QStringLiteral("查询"), QStringLiteral("Find"), 0, commandkey::Find,
+                  QStyle::SP_FileDialogContentsView},
+                 [this] { sbt_FindClick(); });
+    addOutputCommands(commands, {.quitName = QStringLiteral("Close")});
     connect(m_number, &QLineEdit::returnPressed, this, &TFBasePosVIPRecordUse::sbt_FindClick);
     auto *numberRow = new QHBoxLayout;
     numberRow->addWidget(new QLabel(QStringLiteral("卡号")));
     numberRow->addWidget(m_number);
-    numberRow->addWidget(find);
     numberRow->addStretch();
 
     m_pages = new QTabWidget;
@@ -73,17 +77,9 @@ TFBasePosVIPRecordUse::TFBasePosVIPRecordUse(QWidget *parent)
     m_pages->addTab(exchangePage(), QStringLiteral("【积分兑换赠品】"));
     m_pages->addTab(historyPage(), QStringLiteral("【兑换赠品历史】"));
 
-    QPushButton *close = button(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
-
-    auto *layout = new QVBoxLayout(this);
     layout->addLayout(numberRow);
     layout->addWidget(memberPanel());
     layout->addWidget(m_pages, 1);
-    layout->addLayout(buttons);
     connect(&m_exchange, &Dataset::fieldChanged, this, &TFBasePosVIPRecordUse::keepLineSum);
 }
 

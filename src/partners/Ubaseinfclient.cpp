@@ -16,7 +16,7 @@ TFBaseInfClient::TFBaseInfClient(QWidget *parent)
     addLookup(main, QStringLiteral("所属地区"), QStringLiteral("AreaID"), QStringLiteral("SELECT AreaID, Name FROM B_Area ORDER BY AreaID"),
               QStringLiteral("TFBaseTreeArea"), QStringLiteral("地区资料"));
     addLookup(main, QStringLiteral("业务员"), QStringLiteral("E_ID"),
-              QStringLiteral("SELECT E_ID, E_ID || ';' || E_Name FROM B_Employee ORDER BY E_ID"));
+              QStringLiteral("SELECT E_ID, E_Name FROM B_Employee ORDER BY E_ID"));
     addLookup(main, QStringLiteral("价格等级"), QStringLiteral("PriceType"),
               QStringLiteral("SELECT PriceType, Name FROM B_ClientPriceType ORDER BY PriceType"));
     main->addNumber(QStringLiteral("折扣"), QStringLiteral("D_Num"));

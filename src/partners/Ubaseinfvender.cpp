@@ -16,7 +16,7 @@ TFBaseInfVender::TFBaseInfVender(QWidget *parent)
     addLookup(main, QStringLiteral("所属地区"), QStringLiteral("AreaID"), QStringLiteral("SELECT AreaID, Name FROM B_Area ORDER BY AreaID"),
               QStringLiteral("TFBaseTreeArea"), QStringLiteral("地区资料"));
     addLookup(main, QStringLiteral("业务员"), QStringLiteral("E_ID"),
-              QStringLiteral("SELECT E_ID, E_ID || ';' || E_Name FROM B_Employee ORDER BY E_ID"));
+              QStringLiteral("SELECT E_ID, E_Name FROM B_Employee ORDER BY E_ID"));
     addAmount(main, QStringLiteral("退货货款"), QStringLiteral("V_AlreaPay"), true);
     addAmount(main, QStringLiteral("应付款"), QStringLiteral("V_BeforePay"), true);
     addStopBox(main, QStringLiteral("暂停使用"));

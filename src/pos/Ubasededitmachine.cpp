@@ -48,7 +48,7 @@ void TFBaseDEditMachine::OpenData()
     } catch (const DbError &) {
         showError(QStringLiteral("打开数据出错！"));
     }
-    panel()->fillLookup(m_store, QStringLiteral("SELECT StoreID, StoreID || ' ' || S_Name FROM B_Store ORDER BY StoreID"));
+    panel()->fillLookup(m_store, QStringLiteral("SELECT StoreID, S_Name FROM B_Store ORDER BY StoreID"));
 }
 
 bool TFBaseDEditMachine::isAssigned() const

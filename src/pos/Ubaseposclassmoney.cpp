@@ -5,10 +5,12 @@
 
 #include "core/database.h"
 #include "core/money.h"
+#include "framework/commandbar.h"
 #include "framework/fieldpanel.h"
 #include "framework/gridexport.h"
 #include "host/hostservices.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,6 +26,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace pk;
@@ -90,16 +93,6 @@ TFBasePosClassMoney::TFBasePosClassMoney(QWidget *parent)
     resize(1000, 640);
     m_shifts.setObjectName(QStringLiteral("Query"));
 
-    // Commands.
-    QPushButton *quit = button(QStringLiteral("关闭"), QStringLiteral("sbt_Quit"), this);
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
-    QPushButton *print = button(QStringLiteral("打印"), QStringLiteral("sbt_Print"), this);
-    QPushButton *exporting = button(QStringLiteral("导出"), QStringLiteral("sbt_Export"), this);
-    auto *commands = new QHBoxLayout;
-    commands->addWidget(quit);
-    commands->addWidget(print);
-    commands->addWidget(exporting);
-    commands->addStretch();
 
     // Left: finding the shifts of a day.
     m_day = new QDateEdit(this);
@@ -253,15 +246,15 @@ TFBasePosClassMoney::TFBasePosClassMoney(QWidget *parent)
     body->addWidget(leftPane);
     body->addLayout(right, 1);
     auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    // Printing is the report menu here; its items check the print and design rights themselves.
+    commands.add({QStringLiteral("打印"), QStringLiteral("报表打印"), QString(), QStringLiteral("Print"), 0, {}, QStyle::SP_FileDialogDetailedView},
+                 [this, toolBar = commands.toolBar()] {
+                     host().poMenu(reportMenu(m_listGrid), toolBar->widgetForAction(findChild<QAction *>(QStringLiteral("sbt_Print"))));
+                 });
+    addOutputCommands(commands, {.exportRows = [this] { exportGrid(this, m_listGrid); }});
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(commands);
     layout->addLayout(body, 1);
-
-    connect(print, &QPushButton::clicked, this, [this, print] { host().poMenu(reportMenu(m_listGrid), print); });
-    connect(exporting, &QPushButton::clicked, this, [this] {
-        if (allowed(right::Export))
-            exportGrid(this, m_listGrid);
-    });
     connect(m_day, &QDateEdit::dateChanged, this, &TFBasePosClassMoney::openShifts);
     connect(m_shiftNumber, &QLineEdit::textChanged, this, &TFBasePosClassMoney::applyFilter);
     connect(m_cashier, &QLineEdit::textChanged, this, &TFBasePosClassMoney::applyFilter);

@@ -4,14 +4,13 @@
 #include "services/pos/posreports.h"
 
 #include "core/database.h"
+#include "framework/commandbar.h"
 #include "framework/fieldpanel.h"
 #include "framework/longcommand.h"
 #include "host/hostservices.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace pk;
@@ -44,21 +43,14 @@ TFBasePOSEndDay::TFBasePOSEndDay(QWidget *parent)
     auto *waiting = new QGroupBox(QStringLiteral("未日结的前台单据"), this);
     (new QVBoxLayout(waiting))->addWidget(m_grid);
 
-    auto *run = new QPushButton(QStringLiteral("日结"), this);
-    run->setObjectName(QStringLiteral("sbt_EndDay"));
-    connect(run, &QPushButton::clicked, this, &TFBasePOSEndDay::sbt_EndDayClick);
-    auto *quit = new QPushButton(QStringLiteral("关闭"), this);
-    quit->setObjectName(QStringLiteral("sbt_Quit"));
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(run);
-    buttons->addWidget(quit);
-
     auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    commands.add({QStringLiteral("日结"), QStringLiteral("汇总未日结的前台单据，生成日结单"), QStringLiteral("日结"), QStringLiteral("EndDay"), 0, {},
+                  QStyle::SP_DialogApplyButton},
+                 [this] { sbt_EndDayClick(); });
+    addOutputCommands(commands, {});
     layout->addWidget(explanation);
     layout->addWidget(waiting, 1);
-    layout->addLayout(buttons);
 }
 
 void TFBasePOSEndDay::showEvent(QShowEvent *event)

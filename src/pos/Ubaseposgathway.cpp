@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/money.h"
+#include "framework/commandbar.h"
 #include "framework/fieldpanel.h"
 #include "host/hostservices.h"
 
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -58,12 +58,12 @@ TFBasePosGathWay::TFBasePosGathWay(QWidget *parent)
     m_cashier = new QComboBox(this);
     m_cashier->setObjectName(QStringLiteral("com_Operator"));
     m_cashier->setMinimumWidth(110);
-    auto *query = new QPushButton(QStringLiteral("查询"), this);
-    query->setObjectName(QStringLiteral("sbt_Query"));
-    connect(query, &QPushButton::clicked, this, &TFBasePosGathWay::sbt_QueryClick);
-    auto *quit = new QPushButton(QStringLiteral("关闭"), this);
-    quit->setObjectName(QStringLiteral("sbt_Quit"));
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+    auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    commands.add({QStringLiteral("查询"), QStringLiteral("统计所选时间的收款"), QStringLiteral("查询"), QStringLiteral("Query"), 0, commandkey::Find,
+                  QStyle::SP_FileDialogContentsView},
+                 [this] { sbt_QueryClick(); });
+    addOutputCommands(commands, {});
 
     auto *conditions = new QHBoxLayout;
     for (const auto &[caption, field] : {std::pair<QString, QWidget *>{QStringLiteral("时间从"), m_from},
@@ -74,8 +74,6 @@ TFBasePosGathWay::TFBasePosGathWay(QWidget *parent)
         conditions->addWidget(field);
     }
     conditions->addStretch();
-    conditions->addWidget(query);
-    conditions->addWidget(quit);
 
     auto *totals = new QGroupBox(QStringLiteral("总收款情况"), this);
     auto *totalsLayout = new QHBoxLayout(totals);
@@ -116,7 +114,6 @@ TFBasePosGathWay::TFBasePosGathWay(QWidget *parent)
     auto *mixed = new QGroupBox(QStringLiteral("复合收款明细"), this);
     (new QVBoxLayout(mixed))->addWidget(m_mixedGrid);
 
-    auto *layout = new QVBoxLayout(this);
     layout->addLayout(conditions);
     layout->addWidget(totals);
     layout->addWidget(byWay, 3);

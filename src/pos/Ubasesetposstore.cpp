@@ -2,12 +2,11 @@
 
 #include "services/pos/possetup.h"
 
+#include "framework/commandbar.h"
 #include "framework/fieldpanel.h"
 #include "host/hostservices.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace pk;
@@ -29,21 +28,14 @@ TFBaseSetPosStore::TFBaseSetPosStore(QWidget *parent)
                         {QStringLiteral("is_Pos"), QStringLiteral("Pos仓库"), 70}});
     setReportData(&m_query, m_grid->datasetModel());
 
-    auto *set = new QPushButton(QStringLiteral("设置"), this);
-    set->setObjectName(QStringLiteral("sbt_Set"));
-    connect(set, &QPushButton::clicked, this, &TFBaseSetPosStore::sbt_SetClick);
-    auto *quit = new QPushButton(QStringLiteral("关闭"), this);
-    quit->setObjectName(QStringLiteral("sbt_Quit"));
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
-
-    auto *hint = new QLabel(QStringLiteral("选中前台POS机销售所用的仓库，再按“设置”。"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(hint, 1);
-    buttons->addWidget(set);
-    buttons->addWidget(quit);
     auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    commands.add({QStringLiteral("设置"), QStringLiteral("设为前台POS机销售所用的仓库"), QStringLiteral("设置"), QStringLiteral("Set"), 0, {},
+                  QStyle::SP_DialogApplyButton},
+                 [this] { sbt_SetClick(); });
+    addOutputCommands(commands, {});
+    layout->addWidget(new QLabel(QStringLiteral("选中前台POS机销售所用的仓库，再按“设置”。"), this));
     layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
 }
 
 void TFBaseSetPosStore::showEvent(QShowEvent *event)

@@ -3,6 +3,7 @@
 #include "Ubasesalespromotioncreate.h"
 #include "services/promotions/voucherbook.h"
 
+#include "framework/commandbar.h"
 #include "framework/fieldpanel.h"
 #include "framework/longcommand.h"
 
@@ -12,10 +13,8 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -47,13 +46,6 @@ QList<GridColumn> voucherColumns(bool editable)
             {QStringLiteral("Remark"), QStringLiteral("备注"), 160, true, {}, FooterKind::None, {}, editable}};
 }
 
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 } // namespace
 
 TFBaseSalesPromotion::TFBaseSalesPromotion(QWidget *parent)
@@ -69,37 +61,32 @@ TFBaseSalesPromotion::TFBaseSalesPromotion(QWidget *parent)
     m_vouchers.setObjectName(QStringLiteral("QueryDetail"));
     m_vouchers.setUpdateTable(QStringLiteral("P_BuyTicketDetail"));
 
-    // Each command with the right it needs (0: none): generating vouchers adds rows, approval
-    // is the worksheet's special operation, voiding a voucher edits it.
-    struct Command
-    {
-        QString text;
-        QString name;
-        int right;
-        std::function<void()> handler;
-    };
-    auto *buttons = new QHBoxLayout;
-    const Command commands[] = {
-        {QStringLiteral("新增"), QStringLiteral("sbt_New"), right::Add, [this] { sbt_NewClick(); }},
-        {QStringLiteral("保存"), QStringLiteral("sbt_Save"), right::Save, [this] { sbt_SaveClick(); }},
-        {QStringLiteral("取消"), QStringLiteral("sbt_Cancel"), 0, [this] { sbt_CancelClick(); }},
-        {QStringLiteral("生成购物券"), QStringLiteral("sbt_Create"), right::Add, [this] { sbt_CreateClick(); }},
-        {QStringLiteral("审核生效"), QStringLiteral("sbt_ShenHe"), right::Special, [this] { sbt_ShenHeClick(); }},
-        {QStringLiteral("打印"), QStringLiteral("sbt_Print"), right::Print, [this] { sbt_PrintClick(); }},
-        {QStringLiteral("关闭"), QStringLiteral("sbt_Quit"), 0, [this] { sbt_QuitClick(); }},
-    };
+    auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    // Generating vouchers adds rows, approval is the worksheet's special operation.
+    commands.add({QStringLiteral("新增"), QStringLiteral("新增购物券记录"), QStringLiteral("新增"), QStringLiteral("New"), right::Add,
+                  commandkey::New, QStyle::SP_FileIcon},
+                 [this] { sbt_NewClick(); });
+    commands.add({QStringLiteral("保存"), QStringLiteral("保存修改内容"), QStringLiteral("保存"), QStringLiteral("Save"), right::Save,
+                  commandkey::Save, QStyle::SP_DialogSaveButton},
+                 [this] { sbt_SaveClick(); });
+    commands.add({QStringLiteral("取消"), QStringLiteral("取消修改变动"), QStringLiteral("取消"), QStringLiteral("Cancel"), 0, commandkey::Cancel,
+                  QStyle::SP_DialogCancelButton},
+                 [this] { sbt_CancelClick(); });
+    commands.addSeparator();
+    commands.add({QStringLiteral("生成购物券"), QStringLiteral("按记录生成购物券"), QStringLiteral("生成购物券"), QStringLiteral("Create"),
+                  right::Add, {}, QStyle::SP_FileDialogNewFolder},
+                 [this] { sbt_CreateClick(); });
+    commands.add({QStringLiteral("审核生效"), QStringLiteral("审核购物券记录"), QStringLiteral("审核生效"), QStringLiteral("ShenHe"),
+                  right::Special, {}, QStyle::SP_DialogApplyButton},
+                 [this] { sbt_ShenHeClick(); });
+    addOutputCommands(commands, {.print = [this] { sbt_PrintClick(); }, .quit = [this] { sbt_QuitClick(); }});
     auto guarded = [this](int right, const std::function<void()> &handler) {
         return [this, right, handler] {
             if (right == 0 || allowed(right))
                 handler();
         };
     };
-    for (const Command &c : commands) {
-        QPushButton *b = button(c.text, c.name, this);
-        connect(b, &QPushButton::clicked, this, guarded(c.right, c.handler));
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
 
     struct MenuItem
     {
@@ -154,9 +141,7 @@ TFBaseSalesPromotion::TFBaseSalesPromotion(QWidget *parent)
     voucherLayout->addWidget(m_navigator);
     voucherLayout->addWidget(m_voucherGrid);
 
-    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(buttons);
     layout->addWidget(batchGroup, 1);
     layout->addWidget(voucherGroup, 1);
 

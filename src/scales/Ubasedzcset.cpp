@@ -6,6 +6,7 @@
 #include "services/scales/scaleformatdatabase.h"
 #include "services/scales/scalesettingsbook.h"
 
+#include "framework/commandbar.h"
 #include "framework/fieldpanel.h"
 
 #include "core/database.h"
@@ -75,21 +76,13 @@ TFBaseDZCSet::TFBaseDZCSet(QWidget *parent)
     m_pages->addTab(m_settingsPage, QStringLiteral("选择格式"));
     m_pages->addTab(m_formatPage, QStringLiteral("【格式定义】"));
 
-    QPushButton *save = button(QStringLiteral("保存"), QStringLiteral("sbt_Save"));
-    QPushButton *quit = button(QStringLiteral("关闭"), QStringLiteral("sbt_Quit"));
-    connect(save, &QPushButton::clicked, this, [this] {
-        if (allowed(right::Save))
-            sbt_SaveClick();
-    });
-    connect(quit, &QPushButton::clicked, this, &TFBaseDZCSet::sbt_QuitClick);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(quit);
-
     auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    commands.add({QStringLiteral("保存"), QStringLiteral("保存电子称设置"), QStringLiteral("保存"), QStringLiteral("Save"), right::Save,
+                  commandkey::Save, QStyle::SP_DialogSaveButton},
+                 [this] { sbt_SaveClick(); });
+    addOutputCommands(commands, {.quit = [this] { sbt_QuitClick(); }});
     layout->addWidget(m_pages, 1);
-    layout->addLayout(buttons);
     resize(760, 620);
 
     // The layout's page goes with the type at once.

@@ -3,6 +3,7 @@
 #include "services/dictionaries/basicdatacollection.h"
 
 #include "core/document.h"
+#include "framework/commandbar.h"
 #include "framework/dbgrid.h"
 #include "framework/fieldpanel.h"
 #include "host/hostservices.h"
@@ -49,22 +50,21 @@ TFBaseCollect::TFBaseCollect(QWidget *parent)
         m_tabs->addTab(t.caption);
     connect(m_tabs, &QTabBar::currentChanged, this, &TFBaseCollect::tabChanging);
 
-    auto *commands = new QHBoxLayout;
-    const std::pair<const char *, QString> names[] = {{"sbt_Add", QStringLiteral("新增")},
-                                                      {"sbt_Save", QStringLiteral("保存")},
-                                                      {"sbt_Cancel", QStringLiteral("取消")},
-                                                      {"sbt_Delete", QStringLiteral("删除")},
-                                                      {"sbt_Quit", QStringLiteral("关闭")}};
-    QList<QPushButton *> buttons;
-    for (const auto &[name, text] : names) {
-        buttons << button(this, name, text);
-        commands->addWidget(buttons.last());
-    }
-    connect(buttons[0], &QPushButton::clicked, this, &TFBaseCollect::sbt_AddClick);
-    connect(buttons[1], &QPushButton::clicked, this, &TFBaseCollect::sbt_SaveClick);
-    connect(buttons[2], &QPushButton::clicked, this, &TFBaseCollect::sbt_CancelClick);
-    connect(buttons[3], &QPushButton::clicked, this, &TFBaseCollect::sbt_DeleteClick);
-    connect(buttons[4], &QPushButton::clicked, this, &QWidget::close);
+    auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    commands.add({QStringLiteral("新增"), QStringLiteral("新增内容"), QStringLiteral("新增"), QStringLiteral("Add"), 0, commandkey::New,
+                  QStyle::SP_FileIcon},
+                 [this] { sbt_AddClick(); });
+    commands.add({QStringLiteral("保存"), QStringLiteral("保存修改内容"), QStringLiteral("保存"), QStringLiteral("Save"), 0, commandkey::Save,
+                  QStyle::SP_DialogSaveButton},
+                 [this] { sbt_SaveClick(); });
+    commands.add({QStringLiteral("取消"), QStringLiteral("取消修改变动"), QStringLiteral("取消"), QStringLiteral("Cancel"), 0, commandkey::Cancel,
+                  QStyle::SP_DialogCancelButton},
+                 [this] { sbt_CancelClick(); });
+    commands.add({QStringLiteral("删除"), QStringLiteral("删除选定内容"), QStringLiteral("删除"), QStringLiteral("Delete"), 0, commandkey::Delete,
+                  QStyle::SP_TrashIcon},
+                 [this] { sbt_DeleteClick(); });
+    addOutputCommands(commands, {});
 
     m_parentBar = new QWidget(this);
     m_parent = new QComboBox(m_parentBar);
@@ -77,9 +77,7 @@ TFBaseCollect::TFBaseCollect(QWidget *parent)
     parentLayout->addWidget(new QLabel(QStringLiteral("从属于"), m_parentBar));
     parentLayout->addWidget(m_parent);
     parentLayout->addWidget(clear);
-    commands->addSpacing(12);
-    commands->addWidget(m_parentBar);
-    commands->addStretch(1);
+    parentLayout->addStretch(1);
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("TV"));
@@ -95,9 +93,8 @@ TFBaseCollect::TFBaseCollect(QWidget *parent)
     split->setStretchFactor(1, 1);
     split->setSizes({180, 560});
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs);
-    layout->addLayout(commands);
+    layout->insertWidget(0, m_tabs);
+    layout->addWidget(m_parentBar);
     layout->addWidget(split, 1);
 }
 

@@ -105,31 +105,21 @@ TFBaseInitStore::TFBaseInitStore(QWidget *parent)
     // The grid's pop-up menu holds the commands that name a menu item.
     auto *popup = new QMenu(this);
     CommandBar commands(this, toolBar, popup);
-    commands.add({QStringLiteral("查询(&F10)"), QStringLiteral("查询"), QStringLiteral("查询"), QStringLiteral("Find"), 0, Qt::Key_F10,
+    commands.add({QStringLiteral("查询(&F10)"), QStringLiteral("查询"), QStringLiteral("查询"), QStringLiteral("Find"), 0, commandkey::Find,
                   QStyle::SP_FileDialogContentsView},
                  [this] { sbt_FindClick(); });
     commands.add({QStringLiteral("刷新"), QStringLiteral("刷新"), QString(), QStringLiteral("Refresh"), 0, {}, QStyle::SP_BrowserReload},
                  [this] { sbt_RefreshClick(); });
-    commands.add({QStringLiteral("保存(&F4)"), QStringLiteral("保存"), QStringLiteral("保存"), QStringLiteral("Save"), right::Save, Qt::Key_F4,
+    commands.add({QStringLiteral("保存(&F4)"), QStringLiteral("保存"), QStringLiteral("保存"), QStringLiteral("Save"), right::Save, commandkey::Save,
                   QStyle::SP_DialogSaveButton},
                  [this] { sbt_SaveClick(); });
     commands.add({QString(), QString(), QStringLiteral("导入"), QStringLiteral("Import"), right::Save},
                  [this] { if (importSpreadsheet(this, pk::importing::ImportKind::OpeningStock)) sbt_RefreshClick(); });
-    commands.addSeparator(false);
-    commands.add({QStringLiteral("导出"), QStringLiteral("导出数据"), QString(), QStringLiteral("Export"), right::Export, {}, QStyle::SP_DriveFDIcon},
-                 [this] { sbt_ExportClick(); });
-    commands.add({QStringLiteral("打印"), QStringLiteral("打印"), QString(), QStringLiteral("Print"), right::Print, {},
-                  QStyle::SP_FileDialogDetailedView},
-                 [this] { sbt_PrintClick(); });
-    // The report menu's items check the print and design rights themselves.
-    commands.add({QStringLiteral("报表"), QStringLiteral("报表打印"), QString(), QStringLiteral("Report"), 0, {}, QStyle::SP_FileDialogStart},
-                 [this, toolBar] {
-                     host().poMenu(reportMenu(m_grid), toolBar->widgetForAction(findChild<QAction *>(QStringLiteral("sbt_Report"))));
-                 });
-    commands.addSeparator();
-    commands.add({QStringLiteral("关闭"), QStringLiteral("关闭退出"), QStringLiteral("关闭"), QStringLiteral("Quit"), 0, {},
-                  QStyle::SP_DialogCloseButton},
-                 [this] { sbt_QuitClick(); });
+    addOutputCommands(commands, {.print = [this] { sbt_PrintClick(); },
+                                 .report = true,
+                                 .reportFreeze = m_grid,
+                                 .exportRows = [this] { sbt_ExportClick(); },
+                                 .quit = [this] { sbt_QuitClick(); }});
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this, popup](const QPoint &at) {
         popup->popup(m_grid->viewport()->mapToGlobal(at));

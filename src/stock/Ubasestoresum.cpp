@@ -113,23 +113,16 @@ TFBaseStoreSum::TFBaseStoreSum(QWidget *parent)
     m_toolBar = toolBar;
     auto *menu = new QMenu(this);
     CommandBar commands(this, toolBar, menu);
-    commands.add({QStringLiteral("查询(&F10)"), QStringLiteral("查询"), QString(), QStringLiteral("Find"), 0, Qt::Key_F10,
+    commands.add({QStringLiteral("查询(&F10)"), QStringLiteral("查询"), QString(), QStringLiteral("Find"), 0, commandkey::Find,
                   QStyle::SP_FileDialogContentsView},
                  [this] { sbt_FindClick(); });
     commands.add({QStringLiteral("  显示列  "), QStringLiteral("显示列"), QString(), QStringLiteral("Columns"), 0, {}, QStyle::SP_FileDialogListView},
                  [this] { sbt_ColumnsClick(); });
-    commands.add({QStringLiteral("导出"), QStringLiteral("导出数据"), QString(), QStringLiteral("Export"), right::Export, {}, QStyle::SP_DriveFDIcon},
-                 [this] { sbt_ExportClick(); });
-    commands.add({QStringLiteral("打印"), QStringLiteral("打印"), QString(), QStringLiteral("Print"), right::Print, {},
-                  QStyle::SP_FileDialogDetailedView},
-                 [this] { sbt_PrintClick(); });
-    commands.add({QStringLiteral("报表"), QStringLiteral("报表打印"), QString(), QStringLiteral("Report"), 0, {}, QStyle::SP_FileDialogStart},
-                 [this, toolBar] {
-                     host().poMenu(reportMenu(m_pages), toolBar->widgetForAction(findChild<QAction *>(QStringLiteral("sbt_Report"))));
-                 });
-    commands.addSeparator();
-    commands.add({QStringLiteral("关闭"), QStringLiteral("关闭退出"), QString(), QStringLiteral("Quit"), 0, {}, QStyle::SP_DialogCloseButton},
-                 [this] { sbt_QuitClick(); });
+    addOutputCommands(commands, {.print = [this] { sbt_PrintClick(); },
+                                 .report = true,
+                                 .reportFreeze = m_pages,
+                                 .exportRows = [this] { sbt_ExportClick(); },
+                                 .quit = [this] { sbt_QuitClick(); }});
 
     auto *shownBox = new QGroupBox(QStringLiteral("显示"));
     shownBox->setObjectName(QStringLiteral("rg_Show"));

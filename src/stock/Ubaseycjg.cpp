@@ -4,6 +4,7 @@
 #include "services/stock/shelflifebatches.h"
 #include "services/stock/stockwarnings.h"
 
+#include "framework/commandbar.h"
 #include "framework/dbgrid.h"
 #include "framework/fieldpanel.h"
 #include "framework/longcommand.h"
@@ -97,18 +98,11 @@ TFBaseYCJG::TFBaseYCJG(QWidget *parent)
     m_notAtStart->setObjectName(QStringLiteral("cb_isAlter"));
     readSettings();
 
-    auto *print = button(this, "sbt_Print", QStringLiteral("打印"));
-    connect(print, &QPushButton::clicked, this, &TFBaseYCJG::sbt_PrintClick);
-    auto *quit = button(this, "sbt_Quit", QStringLiteral("关闭"));
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_notAtStart);
-    buttons->addStretch(1);
-    buttons->addWidget(print);
-    buttons->addWidget(quit);
     auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    addOutputCommands(commands, {.print = [this] { sbt_PrintClick(); }, .printRight = 0});
     layout->addWidget(m_pages, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(m_notAtStart);
 
     m_slide = new QTimer(this);
     m_slide->setInterval(SlideIntervalMs);

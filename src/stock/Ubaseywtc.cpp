@@ -2,15 +2,14 @@
 
 #include "services/stock/commissionbook.h"
 
+#include "framework/commandbar.h"
 #include "framework/fieldpanel.h"
 #include "host/hostservices.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace pk;
@@ -50,22 +49,15 @@ TFBaseYWTC::TFBaseYWTC(QWidget *parent)
                             this);
     note->setWordWrap(true);
 
-    auto *save = new QPushButton(QStringLiteral("保存"), this);
-    save->setObjectName(QStringLiteral("sbt_Save"));
-    connect(save, &QPushButton::clicked, this, &TFBaseYWTC::sbt_SaveClick);
-    auto *quit = new QPushButton(QStringLiteral("关闭"), this);
-    quit->setObjectName(QStringLiteral("sbt_Quit"));
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(quit);
-
     auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    commands.add({QStringLiteral("保存"), QStringLiteral("保存提成设置"), QStringLiteral("保存"), QStringLiteral("Save"), 0, commandkey::Save,
+                  QStyle::SP_DialogSaveButton},
+                 [this] { sbt_SaveClick(); });
+    addOutputCommands(commands, {});
     layout->addLayout(fields);
     layout->addWidget(note);
     layout->addStretch(1);
-    layout->addLayout(buttons);
 }
 
 void TFBaseYWTC::showEvent(QShowEvent *event)

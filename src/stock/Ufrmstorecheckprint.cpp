@@ -81,19 +81,14 @@ TFrmStoreCheckPrint::TFrmStoreCheckPrint(QWidget *parent)
                  [this] { sbt_ClearAllClick(); });
     commands.add({QStringLiteral("显示列"), QStringLiteral("显示列"), QString(), QStringLiteral("Columns"), 0, {}, QStyle::SP_FileDialogListView},
                  [this] { sbt_ColumnsClick(); });
-    commands.add({QStringLiteral("导出"), QStringLiteral("导出数据"), QString(), QStringLiteral("Export"), right::Export, {}, QStyle::SP_DriveFDIcon},
-                 [this] { sbt_ExportClick(); });
-    // Printing with the standard template; the menu beside it chooses or designs templates.
-    commands.add({QStringLiteral("   打印  "), QStringLiteral("打印盘点表"), QString(), QStringLiteral("Print"), 0, {},
-                  QStyle::SP_FileDialogDetailedView},
-                 [this] { sbt_PrintClick(); });
-    commands.add({QStringLiteral("报表"), QStringLiteral("报表打印"), QString(), QStringLiteral("Report"), 0, {}, QStyle::SP_FileDialogStart},
-                 [this, toolBar] {
-                     host().poMenu(reportMenu(m_grid), toolBar->widgetForAction(findChild<QAction *>(QStringLiteral("sbt_Report"))));
-                 });
-    commands.addSeparator();
-    commands.add({QStringLiteral("关闭"), QStringLiteral("关闭退出"), QString(), QStringLiteral("Quit"), 0, {}, QStyle::SP_DialogCloseButton},
-                 [this] { sbt_QuitClick(); });
+    // Printing with the standard template; the report menu chooses or designs templates.
+    addOutputCommands(commands, {.print = [this] { sbt_PrintClick(); },
+                                 .printHint = QStringLiteral("打印盘点表"),
+                                 .printRight = 0,
+                                 .report = true,
+                                 .reportFreeze = m_grid,
+                                 .exportRows = [this] { sbt_ExportClick(); },
+                                 .quit = [this] { sbt_QuitClick(); }});
 
     m_groups = new GroupingTree(groupings(), this);
     m_groups->setObjectName(QStringLiteral("TreeGroups"));

@@ -285,6 +285,65 @@ TEST_F(FormBaseTest, TitlesSortUpThenDownAndLayoutsComeFromDitGrid)
     EXPECT_EQ(visibleOrder(), (QStringList{"B_Name", "MoneySum"}));
 }
 
+TEST_F(FormBaseTest, LayoutsTotalTheirMarkedColumnsUnderAHeadingButNeverAMaskedOne)
+{
+    db.execute(QStringLiteral("INSERT INTO Dit_Grid (TableName, FileName, FileTitle, ShowOrder, GridOrder, isShow1, isMoney, isSum) VALUES "
+                              "('totals', 'B_ID', '编号', 1, 1, 0, 0, 0), "
+                              "('totals', 'B_Name', '名称', 2, 2, 1, 0, 0), "
+                              "('totals', 'MoneySum', '余额', 3, 3, 1, 1, 1)"));
+    struct Case
+    {
+        QSet<QString> masked;
+        QString heading;
+        QString total;
+    };
+    // The heading goes to the first column shown (the code column is hidden here).
+    for (const Case &c : {Case{{}, QStringLiteral("合计"), QStringLiteral("￥1300.50")}, Case{{QStringLiteral("MoneySum")}, QString(), QString()}}) {
+        DBGrid grid;
+        grid.setDataset(&form->banks);
+        grid.applyLayout(QStringLiteral("totals"), QStringLiteral("#0.00"), c.masked);
+        const DatasetModel *model = grid.datasetModel();
+        EXPECT_EQ(model->footerText(model->columnOfField(u"B_Name")), c.heading);
+        EXPECT_EQ(model->footerText(model->columnOfField(u"B_ID")), QString());
+        EXPECT_EQ(model->footerText(model->columnOfField(u"MoneySum")), c.total);
+    }
+}
+
+TEST_F(FormBaseTest, ACommandShowsItsKeyOnButtonAndMenuAndTheKeyRunsIt)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(form->layout());
+    ASSERT_TRUE(layout);
+    CommandBar commands = CommandBar::atTop(form.get(), layout);
+    int saves = 0;
+    const CommandBar::Command save =
+        commands.add({QStringLiteral("保存"), QString(), QStringLiteral("保存"), QStringLiteral("Save"), right::Save, commandkey::Save}, [&saves] { ++saves; });
+    const CommandBar::Command add = commands.add(
+        {QStringLiteral("新增(&F2)"), QString(), QStringLiteral("新增      F2"), QStringLiteral("New"), 0, commandkey::New}, [] {});
+    EXPECT_EQ(save.tool->text(), QStringLiteral("保存(&F4)"));
+    EXPECT_EQ(save.item->text(), QStringLiteral("保存\tF4"));
+    EXPECT_EQ(add.tool->text(), QStringLiteral("新增(&F2)")) << "a caption naming its key keeps it";
+    EXPECT_EQ(add.item->text(), QStringLiteral("新增      F2"));
+    EXPECT_EQ(layout->itemAt(0)->widget(), commands.toolBar());
+
+    QTest::keyClick(form->name, Qt::Key_F4);
+    EXPECT_EQ(saves, 1);
+    form->setRights(right::All & ~right::Save);
+    QTest::keyClick(form->name, Qt::Key_F4);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(host.boxes.last().text, QStringLiteral("您没有此项操作的权限！"));
+}
+
+TEST_F(FormBaseTest, NewColumnsKeepTheGridOnTheCurrentRow)
+{
+    DBGrid *grid = form->grid;
+    form->banks.setCurrentRow(2);
+    grid->datasetModel()->setColumns(grid->datasetModel()->columns());
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    grid->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(form->banks.currentRow(), 2);
+}
+
 TEST_F(FormBaseTest, ExportWritesTheChosenKindAndOpensIt)
 {
     QTemporaryDir dir;

@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -221,7 +220,7 @@ TEST(ExceptionWarnings, PrintsTheActivePageAndSlidesIntoPlace)
     EXPECT_EQ(form.x() + form.frameGeometry().width() - 1, screen.right());
 
     form.pages()->setCurrentIndex(1);
-    form.findChild<QPushButton *>(QStringLiteral("sbt_Print"))->click();
+    form.findChild<QAction *>(QStringLiteral("sbt_Print"))->trigger();
     ASSERT_EQ(host.printed.size(), 1);
     const test::TestHost::Printed &print = host.printed.first();
     EXPECT_EQ(print.title, QStringLiteral("异常警告"));

@@ -143,6 +143,7 @@ void seedListLayouts(Database &db)
 
 void seedStockLayouts(Database &db);
 void seedCountSheetTemplate(Database &db);
+void markTotalledColumns(Database &db);
 
 // The goods list: what a shop looks at first, then what it finds by.
 void seedGoodsList(Database &db)
@@ -324,6 +325,28 @@ void seedVersion2(Database &db)
     seedCountSheetTemplate(db);
 }
 
+// The amounts whose total the lists show on their footer row: what is owed and paid, and
+// the members' takings and stored value, the assets' values. Prices are amounts too, but a total of prices
+// means nothing.
+void markTotalledColumns(Database &db)
+{
+    const QStringList assetAmounts{QStringLiteral("C_Worth"), QStringLiteral("C_OldWorth"), QStringLiteral("C_PareWorth"),
+                                   QStringLiteral("C_MonthOldNum")};
+    const std::pair<const char *, QStringList> totalled[] = {
+        {"vwm_ClientList", {QStringLiteral("C_BeforePay"), QStringLiteral("C_AlearPay"), QStringLiteral("NoPay")}},
+        {"vwm_VendorList", {QStringLiteral("V_BeforePay"), QStringLiteral("V_AlreaPay"), QStringLiteral("NoGath")}},
+        {"P_VIP", {QStringLiteral("TotalMoney"), QStringLiteral("YMoney")}},
+        {"vwm_CapitalList", assetAmounts},
+        {"vwm_CapitalAddList", assetAmounts},
+        {"vwm_CapitalRedureList", assetAmounts},
+    };
+    QSqlQuery mark = db.prepare(QStringLiteral("UPDATE Dit_Grid SET isSum = 1 WHERE TableName = ? AND FileName = ?"));
+    for (const auto &[list, fields] : totalled) {
+        for (const QString &field : fields)
+            db.run(mark, {QString::fromLatin1(list), field});
+    }
+}
+
 // The stock worksheets: the opening stock's find bar, the stock summary's columns and find
 // bar, and the count sheet's columns.
 void seedStockLayouts(Database &db)
@@ -453,6 +476,7 @@ void declareInitialData(Schema &schema)
     schema.addStep(1, seedVersion1);
     schema.addStep(2, seedVersion2);
     schema.addStep(2, seedAssetData);
+    schema.addStep(2, markTotalledColumns);
 }
 
 } // namespace pk::schema
