@@ -81,13 +81,13 @@ protected:
     // 关闭 closes the form unless `quit` says otherwise.
     struct OutputCommands
     {
-        std::function<void()> print;
+        std::function<void()> print{};
         QString printHint = QStringLiteral("打印");
         int printRight = pk::right::Print; // 0 where the handler checks the rights itself
         bool report = false;
         QWidget *reportFreeze = nullptr; // hidden from repainting while the report prints
-        std::function<void()> exportRows;
-        std::function<void()> quit;
+        std::function<void()> exportRows{};
+        std::function<void()> quit{};
         QString quitHint = QStringLiteral("关闭退出");
         QString quitName = QStringLiteral("Quit");
     };
