@@ -217,15 +217,19 @@ bool FieldPanel::refuseEmpty(QWidget *field, const QString &message, const QStri
     return true;
 }
 
+QPushButton *formButton(const QString &text, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    return button;
+}
+
 QHBoxLayout *confirmButtons(QWidget *dialog, std::function<void()> confirm)
 {
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("sbt_OK"));
-    ok->setAutoDefault(false);
+    QPushButton *ok = formButton(QStringLiteral("确定"), QStringLiteral("sbt_OK"));
     QObject::connect(ok, &QPushButton::clicked, dialog, std::move(confirm));
-    auto *close = new QPushButton(QStringLiteral("关闭"));
-    close->setObjectName(QStringLiteral("sbt_Close"));
-    close->setAutoDefault(false);
+    QPushButton *close = formButton(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
     QObject::connect(close, &QPushButton::clicked, dialog, &QWidget::close);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QFormLayout;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -68,6 +69,10 @@ void showFieldError(QWidget *parent, const QString &message, QWidget *focus = nu
 // Reports why the database refused a save, in the user's words: a row another user changed
 // meanwhile is a notice ("提示"), anything else an error.
 void showSaveError(QWidget *parent, const pk::DbError &error);
+
+// A push button of a form, named for the scenarios and tests that press it. Enter in a
+// field moves on to the next field (see TFBaseCom), so no button takes Enter by itself.
+QPushButton *formButton(const QString &text, const QString &objectName, QWidget *parent = nullptr);
 
 // The "确定" (sbt_OK) and "关闭" (sbt_Close) buttons of a small dialog, right-aligned; Enter in
 // its fields does not press them by itself.

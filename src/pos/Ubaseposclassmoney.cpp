@@ -35,13 +35,6 @@ namespace {
 
 const QString AmountFormat = QStringLiteral("#0.00");
 
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 DBGrid *listGrid(pk::Dataset *dataset, const QString &name, const QList<GridColumn> &columns, QWidget *parent)
 {
     auto *grid = new DBGrid(parent);
@@ -183,8 +176,8 @@ TFBasePosClassMoney::TFBasePosClassMoney(QWidget *parent)
     amountValidator->setNotation(QDoubleValidator::StandardNotation);
     amountValidator->setLocale(QLocale::c());
     m_amount->setValidator(amountValidator);
-    QPushButton *confirm = button(QStringLiteral("确认此交班"), QStringLiteral("sbt_Confirm"), m_confirmGroup);
-    QPushButton *correct = button(QStringLiteral("修正"), QStringLiteral("sbt_Correct"), m_confirmGroup);
+    QPushButton *confirm = formButton(QStringLiteral("确认此交班"), QStringLiteral("sbt_Confirm"), m_confirmGroup);
+    QPushButton *correct = formButton(QStringLiteral("修正"), QStringLiteral("sbt_Correct"), m_confirmGroup);
     auto *confirmLayout = new QGridLayout(m_confirmGroup);
     auto *bankLabel = new QLabel(QStringLiteral("差额扣除银行"), m_confirmGroup);
     bankLabel->setBuddy(m_bank);

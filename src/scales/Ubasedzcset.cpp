@@ -34,13 +34,6 @@ void acceptPositions(QLineEdit *edit)
     edit->setMaxLength(4);
 }
 
-QPushButton *button(const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    return b;
-}
-
 } // namespace
 
 TFBaseDZCSet::TFBaseDZCSet(QWidget *parent)
@@ -151,7 +144,7 @@ QWidget *TFBaseDZCSet::buildFormatPage()
     layout->addWidget(fields, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("格式名称")));
-    QPushButton *test = button(QStringLiteral("测试导出"), QStringLiteral("sbt_Test"));
+    QPushButton *test = formButton(QStringLiteral("测试导出"), QStringLiteral("sbt_Test"));
     connect(test, &QPushButton::clicked, this, [this] {
         if (allowed(right::Export))
             sbt_TestClick();

@@ -26,13 +26,6 @@ namespace {
 
 const QString DeleteQuestion = QStringLiteral("删除的数据将不能恢复！  确信要继续吗？ ");
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 } // namespace
 
 TFBaseCollect::TFBaseCollect(QWidget *parent)
@@ -70,7 +63,7 @@ TFBaseCollect::TFBaseCollect(QWidget *parent)
     m_parent = new QComboBox(m_parentBar);
     m_parent->setObjectName(QStringLiteral("com_Parent"));
     m_parent->setMinimumWidth(160);
-    auto *clear = button(m_parentBar, "sbt_ClearParent", QStringLiteral("置空"));
+    auto *clear = formButton(QStringLiteral("置空"), QStringLiteral("sbt_ClearParent"), m_parentBar);
     connect(clear, &QPushButton::clicked, this, &TFBaseCollect::sbt_ClearParentClick);
     auto *parentLayout = new QHBoxLayout(m_parentBar);
     parentLayout->setContentsMargins(0, 0, 0, 0);

@@ -30,13 +30,6 @@ constexpr int SlideStep = 30;     // pixels per tick
 constexpr int SlideIntervalMs = 100;
 constexpr int GapAboveBottom = 30; // where the sliding stops
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 } // namespace
 
 TFBaseYCJG::TFBaseYCJG(QWidget *parent)
@@ -82,9 +75,9 @@ TFBaseYCJG::TFBaseYCJG(QWidget *parent)
     m_daysAhead = new QSpinBox(expiringPage);
     m_daysAhead->setObjectName(QStringLiteral("edt_BZDate"));
     m_daysAhead->setRange(0, 3650);
-    auto *refresh = button(expiringPage, "sbt_Refresh", QStringLiteral("刷新"));
+    auto *refresh = formButton(QStringLiteral("刷新"), QStringLiteral("sbt_Refresh"), expiringPage);
     connect(refresh, &QPushButton::clicked, this, &TFBaseYCJG::sbt_RefreshClick);
-    auto *recount = button(expiringPage, "sbt_Recount", QStringLiteral("重算将过期货品"));
+    auto *recount = formButton(QStringLiteral("重算将过期货品"), QStringLiteral("sbt_Recount"), expiringPage);
     connect(recount, &QPushButton::clicked, this, &TFBaseYCJG::sbt_RecountClick);
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("提前天数"), expiringPage));
