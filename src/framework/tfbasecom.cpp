@@ -178,7 +178,7 @@ void TFBaseCom::addOutputCommands(CommandBar &bar, const OutputCommands &outputs
                 });
     }
     if (outputs.exportRows)
-        bar.add({QStringLiteral("导出"), QStringLiteral("导出数据"), QString(), QStringLiteral("Export"), pk::right::Export, {},
+        bar.add({outputs.exportCaption, QStringLiteral("导出数据"), QString(), QStringLiteral("Export"), pk::right::Export, {},
                  QStyle::SP_DriveFDIcon},
                 outputs.exportRows);
     bar.addSeparator();

@@ -87,6 +87,7 @@ protected:
         bool report = false;
         QWidget *reportFreeze = nullptr; // hidden from repainting while the report prints
         std::function<void()> exportRows{};
+        QString exportCaption = QStringLiteral("导出"); // a form may name what it exports to
         std::function<void()> quit{};
         QString quitHint = QStringLiteral("关闭退出");
         QString quitName = QStringLiteral("Quit");

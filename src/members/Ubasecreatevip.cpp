@@ -35,14 +35,6 @@ QLineEdit *edit(const QString &name, const QString &text, const QString &hint = 
     return e;
 }
 
-QPushButton *button(const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TFBaseCreateVIP::TFBaseCreateVIP(QWidget *parent)
@@ -118,10 +110,10 @@ TFBaseCreateVIP::TFBaseCreateVIP(QWidget *parent)
     m_grid->setObjectName(QStringLiteral("db_Cards"));
     m_grid->setDataset(&m_cards);
 
-    QPushButton *create = button(QStringLiteral("生成"), QStringLiteral("sbt_Create"));
-    QPushButton *remove = button(QStringLiteral("删除"), QStringLiteral("sbt_Delete"));
-    QPushButton *save = button(QStringLiteral("保存"), QStringLiteral("sbt_Save"));
-    QPushButton *close = button(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
+    QPushButton *create = formButton(QStringLiteral("生成"), QStringLiteral("sbt_Create"));
+    QPushButton *remove = formButton(QStringLiteral("删除"), QStringLiteral("sbt_Delete"));
+    QPushButton *save = formButton(QStringLiteral("保存"), QStringLiteral("sbt_Save"));
+    QPushButton *close = formButton(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
     connect(create, &QPushButton::clicked, this, &TFBaseCreateVIP::sbt_CreateClick);
     connect(remove, &QPushButton::clicked, this, &TFBaseCreateVIP::sbt_DeleteClick);
     connect(save, &QPushButton::clicked, this, [this] {

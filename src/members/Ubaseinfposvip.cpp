@@ -8,6 +8,7 @@
 #include "entry/formregistry.h"
 #include "entry/pkbase.h"
 #include "framework/dbgrid.h"
+#include "framework/fieldpanel.h"
 #include "host/hostservices.h"
 
 #include <QFormLayout>
@@ -124,8 +125,7 @@ QWidget *TFBaseInfPosViP::buildBasicPage()
     m_usesGroup->setObjectName(QStringLiteral("gb_Times"));
     right->addNumber(QStringLiteral("可用次数"), QStringLiteral("Times"), QString(), m_usesGroup);
     right->addNumber(QStringLiteral("已使用次数"), QStringLiteral("UseTime"), QString(), m_usesGroup)->setReadOnly(true);
-    auto *clear = new QPushButton(QStringLiteral("清除使用次数"));
-    clear->setObjectName(QStringLiteral("sbt_ClearTimes"));
+    auto *clear = formButton(QStringLiteral("清除使用次数"), QStringLiteral("sbt_ClearTimes"));
     connect(clear, &QPushButton::clicked, this, &TFBaseInfPosViP::sbt_ClearUsesClick);
     right->formOf(m_usesGroup)->addRow(clear);
     return page;
@@ -136,21 +136,18 @@ QWidget *TFBaseInfPosViP::buildStoredValuePage()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *commands = new QHBoxLayout;
-    auto *recharge = new QPushButton(QStringLiteral("充值"));
-    recharge->setObjectName(QStringLiteral("sbt_CZ"));
+    auto *recharge = formButton(QStringLiteral("充值"), QStringLiteral("sbt_CZ"));
     connect(recharge, &QPushButton::clicked, this, [this] {
         QString result;
         ::openBase(QStringLiteral("TFBaseVIPCZ"), result, 0, storedMemberKey());
         loadHistory();
     });
     recharge->setEnabled(hasModalForm(QStringLiteral("TFBaseVIPCZ")));
-    auto *link = new QPushButton(QStringLiteral("挂卡关联"));
-    link->setObjectName(QStringLiteral("sbt_CardLink"));
+    auto *link = formButton(QStringLiteral("挂卡关联"), QStringLiteral("sbt_CardLink"));
     connect(link, &QPushButton::clicked, this, &TFBaseInfPosViP::sbt_CardLinkClick);
     auto *balance = new QGroupBox(QStringLiteral("余额查询"));
     auto *balanceLayout = new QHBoxLayout(balance);
-    auto *find = new QPushButton(QStringLiteral("查询"));
-    find->setObjectName(QStringLiteral("sbt_FindMoney"));
+    auto *find = formButton(QStringLiteral("查询"), QStringLiteral("sbt_FindMoney"));
     connect(find, &QPushButton::clicked, this, [this] {
         QString result;
         ::openBase(QStringLiteral("TFBaseVIPFind"), result, 0, storedMemberKey());

@@ -133,8 +133,7 @@ QWidget *TFBasePosVIPList::buildPointsQuery()
     m_pointsValue = new QLineEdit;
     m_pointsValue->setObjectName(QStringLiteral("edt_Points"));
     m_pointsValue->setToolTip(QStringLiteral("积分"));
-    auto *find = new QPushButton(QStringLiteral("查找"));
-    find->setObjectName(QStringLiteral("sbt_PointsFind"));
+    auto *find = formButton(QStringLiteral("查找"), QStringLiteral("sbt_PointsFind"));
     connect(find, &QPushButton::clicked, this, &TFBasePosVIPList::sbt_PointsFindClick);
     connect(m_pointsValue, &QLineEdit::returnPressed, this, &TFBasePosVIPList::sbt_PointsFindClick);
     condition->addWidget(m_pointsOperator);

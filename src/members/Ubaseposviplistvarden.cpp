@@ -37,13 +37,9 @@ TFBasePosVIPListVarden::TFBasePosVIPListVarden(QWidget *parent)
     m_unwritten = new QCheckBox(QStringLiteral("未写卡"));
     m_unwritten->setObjectName(QStringLiteral("cb_NoWrite"));
     connect(m_unwritten, &QCheckBox::toggled, this, &TFBasePosVIPListVarden::showUnwrittenOnly);
-    auto *write = new QPushButton(QStringLiteral("写卡"));
-    write->setObjectName(QStringLiteral("sbt_Write"));
-    write->setAutoDefault(false);
+    auto *write = formButton(QStringLiteral("写卡"), QStringLiteral("sbt_Write"));
     connect(write, &QPushButton::clicked, this, &TFBasePosVIPListVarden::sbt_WriteClick);
-    auto *close = new QPushButton(QStringLiteral("关闭"));
-    close->setObjectName(QStringLiteral("sbt_Close"));
-    close->setAutoDefault(false);
+    auto *close = formButton(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_unwritten);

@@ -21,14 +21,6 @@ using namespace pk;
 
 namespace {
 
-QPushButton *button(const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 const QString CategoryLookupSql = QStringLiteral("SELECT VTID, Name FROM P_VIPType ORDER BY VTID");
 
 } // namespace
@@ -72,12 +64,12 @@ QWidget *TFBasePosVIPRecord::gridWithCommands(const QString &title, DBGrid *grid
                                               const std::function<void()> &remove)
 {
     auto *box = new QGroupBox(title);
-    QPushButton *addButton = button(QStringLiteral("增加"), QStringLiteral("sbt_Add_") + grid->objectName());
+    QPushButton *addButton = formButton(QStringLiteral("增加"), QStringLiteral("sbt_Add_") + grid->objectName());
     connect(addButton, &QPushButton::clicked, this, [this, add] {
         if (!branchRefuses())
             add();
     });
-    QPushButton *removeButton = button(QStringLiteral("删除"), QStringLiteral("sbt_Delete_") + grid->objectName());
+    QPushButton *removeButton = formButton(QStringLiteral("删除"), QStringLiteral("sbt_Delete_") + grid->objectName());
     connect(removeButton, &QPushButton::clicked, this, [this, remove] {
         if (!branchRefuses())
             remove();

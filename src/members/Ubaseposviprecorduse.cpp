@@ -20,14 +20,6 @@ using namespace pk;
 
 namespace {
 
-QPushButton *button(const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel *valueLabel(const QString &name)
 {
     auto *label = new QLabel;
@@ -112,9 +104,9 @@ QWidget *TFBasePosVIPRecordUse::manualPage()
     acceptNumbersOnly(m_points);
     m_remark = new QLineEdit;
     m_remark->setObjectName(QStringLiteral("edt_Remark"));
-    QPushButton *add = button(QStringLiteral("增加"), QStringLiteral("sbt_Add"));
+    QPushButton *add = formButton(QStringLiteral("增加"), QStringLiteral("sbt_Add"));
     connect(add, &QPushButton::clicked, this, &TFBasePosVIPRecordUse::sbt_AddClick);
-    QPushButton *reduce = button(QStringLiteral("减少"), QStringLiteral("sbt_Reduce"));
+    QPushButton *reduce = formButton(QStringLiteral("减少"), QStringLiteral("sbt_Reduce"));
     connect(reduce, &QPushButton::clicked, this, &TFBasePosVIPRecordUse::sbt_ReduceClick);
     auto *editRow = new QHBoxLayout;
     editRow->addWidget(new QLabel(QStringLiteral("积分")));
@@ -138,11 +130,11 @@ QWidget *TFBasePosVIPRecordUse::exchangePage()
     m_budget = new QLineEdit(QStringLiteral("0"));
     m_budget->setObjectName(QStringLiteral("edt_UseRecord"));
     acceptNumbersOnly(m_budget);
-    QPushButton *list = button(QStringLiteral("生成列表"), QStringLiteral("sbt_List"));
+    QPushButton *list = formButton(QStringLiteral("生成列表"), QStringLiteral("sbt_List"));
     connect(list, &QPushButton::clicked, this, &TFBasePosVIPRecordUse::sbt_ListClick);
-    QPushButton *remove = button(QStringLiteral("删除"), QStringLiteral("sbt_Delete"));
+    QPushButton *remove = formButton(QStringLiteral("删除"), QStringLiteral("sbt_Delete"));
     connect(remove, &QPushButton::clicked, this, &TFBasePosVIPRecordUse::sbt_DeleteClick);
-    QPushButton *exchange = button(QStringLiteral("兑换赠品"), QStringLiteral("sbt_Exchange"));
+    QPushButton *exchange = formButton(QStringLiteral("兑换赠品"), QStringLiteral("sbt_Exchange"));
     connect(exchange, &QPushButton::clicked, this, &TFBasePosVIPRecordUse::sbt_ExchangeClick);
     auto *editRow = new QHBoxLayout;
     editRow->addWidget(new QLabel(QStringLiteral("使用积分数")));
@@ -167,7 +159,7 @@ QWidget *TFBasePosVIPRecordUse::historyPage()
     m_takenGrid = new DBGrid;
     m_takenGrid->setObjectName(QStringLiteral("db_GoodsList"));
     m_takenGrid->setDataset(&m_taken);
-    QPushButton *print = button(QStringLiteral("打印"), QStringLiteral("sbt_Print"));
+    QPushButton *print = formButton(QStringLiteral("打印"), QStringLiteral("sbt_Print"));
     connect(print, &QPushButton::clicked, this, &TFBasePosVIPRecordUse::sbt_PrintClick);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

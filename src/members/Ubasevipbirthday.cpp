@@ -2,6 +2,7 @@
 
 #include "services/members/birthdays.h"
 
+#include "framework/commandbar.h"
 #include "framework/dbgrid.h"
 #include "framework/fieldpanel.h"
 #include "host/hostservices.h"
@@ -18,17 +19,6 @@
 
 using namespace pk;
 
-namespace {
-
-QPushButton *button(const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
-
 TFBaseVIPBirthday::TFBaseVIPBirthday(QWidget *parent)
     : TFBaseCom(parent)
     , m_members(host().DBCon())
@@ -43,7 +33,7 @@ TFBaseVIPBirthday::TFBaseVIPBirthday(QWidget *parent)
     m_days->setRange(0, 366);
     m_notAtStart = new QCheckBox(QStringLiteral("系统启动会员生日不提醒"));
     m_notAtStart->setObjectName(QStringLiteral("cb_isBirthDay"));
-    auto *filter = button("sbt_Filter", QStringLiteral("过滤"));
+    auto *filter = formButton(QStringLiteral("过滤"), QStringLiteral("sbt_Filter"));
     connect(filter, &QPushButton::clicked, this, &TFBaseVIPBirthday::sbt_FilterClick);
     auto *settingsLayout = new QHBoxLayout(settings);
     settingsLayout->addWidget(new QLabel(QStringLiteral("提前")));
@@ -78,19 +68,11 @@ TFBaseVIPBirthday::TFBaseVIPBirthday(QWidget *parent)
                         {QStringLiteral("CardNo"), QStringLiteral("身份证号"), 140},
                         {QStringLiteral("Remark"), QStringLiteral("备注"), 120}});
 
-    auto *print = button("sbt_Print", QStringLiteral("打印"));
-    connect(print, &QPushButton::clicked, this, &TFBaseVIPBirthday::sbt_PrintClick);
-    auto *quit = button("sbt_Quit", QStringLiteral("关闭"));
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(print);
-    buttons->addWidget(quit);
-
     auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    addOutputCommands(commands, {.print = [this] { sbt_PrintClick(); }});
     layout->addWidget(settings);
     layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
 
     try {
         m_settings = ReminderSettings::read(host().DBCon());
@@ -133,8 +115,6 @@ void TFBaseVIPBirthday::sbt_FilterClick()
 
 void TFBaseVIPBirthday::sbt_PrintClick()
 {
-    if (!allowed(right::Print))
-        return;
     host().openPrint(this, m_grid, 0, tag(), true);
 }
 

@@ -18,18 +18,6 @@
 
 using namespace pk;
 
-namespace {
-
-QPushButton *button(const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 TFBaseVIPCard::TFBaseVIPCard(QWidget *parent)
     : TFBaseCom(parent)
 {
@@ -38,7 +26,7 @@ TFBaseVIPCard::TFBaseVIPCard(QWidget *parent)
     m_number = new QLineEdit;
     m_number->setObjectName(QStringLiteral("edt_VIP"));
     m_number->setToolTip(QStringLiteral("卡号"));
-    QPushButton *find = button(QStringLiteral("查找"), QStringLiteral("sbt_Find"));
+    QPushButton *find = formButton(QStringLiteral("查找"), QStringLiteral("sbt_Find"));
     connect(find, &QPushButton::clicked, this, &TFBaseVIPCard::sbt_FindClick);
     connect(m_number, &QLineEdit::returnPressed, this, &TFBaseVIPCard::sbt_FindClick);
     auto *numberRow = new QHBoxLayout;
@@ -56,12 +44,12 @@ TFBaseVIPCard::TFBaseVIPCard(QWidget *parent)
     form->addRow(QStringLiteral("已关联卡"), m_serial);
     form->addRow(QStringLiteral("储值卡数据"), m_mode);
 
-    QPushButton *link = button(QStringLiteral("读卡关联"), QStringLiteral("sbt_Link"));
+    QPushButton *link = formButton(QStringLiteral("读卡关联"), QStringLiteral("sbt_Link"));
     connect(link, &QPushButton::clicked, this, &TFBaseVIPCard::sbt_LinkClick);
-    m_init = button(QStringLiteral("卡初始化"), QStringLiteral("sbt_Init"));
+    m_init = formButton(QStringLiteral("卡初始化"), QStringLiteral("sbt_Init"));
     m_init->setVisible(false);
     connect(m_init, &QPushButton::clicked, this, &TFBaseVIPCard::sbt_InitClick);
-    QPushButton *close = button(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
+    QPushButton *close = formButton(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(link);

@@ -27,15 +27,6 @@ using namespace pk;
 
 namespace {
 
-QPushButton *button(const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    // Enter in an edit must not press a button of the dialog.
-    b->setAutoDefault(false);
-    return b;
-}
-
 QString dateText(const QDate &date)
 {
     return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
@@ -103,14 +94,14 @@ TFBaseVIPCZ::TFBaseVIPCZ(QWidget *parent)
     m_operations->addTab(buildDevicePage(), QStringLiteral("设备设置"));
     connect(m_operations, &QTabWidget::currentChanged, this, &TFBaseVIPCZ::showCommands);
 
-    m_saveSettings = button(QStringLiteral("保存设置"), QStringLiteral("sbt_SaveSet"));
+    m_saveSettings = formButton(QStringLiteral("保存设置"), QStringLiteral("sbt_SaveSet"));
     connect(m_saveSettings, &QPushButton::clicked, this, [this] {
         if (allowed(right::Save))
             sbt_SaveSetClick();
     });
-    m_batch = button(QStringLiteral("批量充值"), QStringLiteral("sbt_Batch"));
+    m_batch = formButton(QStringLiteral("批量充值"), QStringLiteral("sbt_Batch"));
     connect(m_batch, &QPushButton::clicked, this, &TFBaseVIPCZ::sbt_BatchClick);
-    QPushButton *close = button(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
+    QPushButton *close = formButton(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_batch);
@@ -145,14 +136,14 @@ QWidget *TFBaseVIPCZ::buildCardPage()
     columns->addSpacing(16);
     columns->addLayout(right);
 
-    QPushButton *read = button(QStringLiteral("读卡"), QStringLiteral("sbt_ReadCard"));
+    QPushButton *read = formButton(QStringLiteral("读卡"), QStringLiteral("sbt_ReadCard"));
     connect(read, &QPushButton::clicked, this, &TFBaseVIPCZ::sbt_ReadCardClick);
     m_findRow = new QWidget;
     m_number = new QLineEdit;
     m_number->setObjectName(QStringLiteral("edt_VIP"));
     m_number->setToolTip(QStringLiteral("卡号"));
     connect(m_number, &QLineEdit::returnPressed, this, &TFBaseVIPCZ::sbt_FindClick);
-    QPushButton *find = button(QStringLiteral("查找"), QStringLiteral("sbt_Find"));
+    QPushButton *find = formButton(QStringLiteral("查找"), QStringLiteral("sbt_Find"));
     connect(find, &QPushButton::clicked, this, &TFBaseVIPCZ::sbt_FindClick);
     auto *findLayout = new QHBoxLayout(m_findRow);
     findLayout->setContentsMargins(0, 0, 0, 0);
@@ -192,7 +183,7 @@ QWidget *TFBaseVIPCZ::buildRulesPage()
         {"保存", "sbt_RuleSave", &TFBaseVIPCZ::sbt_RuleSaveClick},
     };
     for (const auto &[text, name, handler] : rules) {
-        QPushButton *b = button(QString::fromUtf8(text), QString::fromLatin1(name));
+        QPushButton *b = formButton(QString::fromUtf8(text), QString::fromLatin1(name));
         connect(b, &QPushButton::clicked, this, handler);
         commands->addWidget(b);
     }
@@ -212,7 +203,7 @@ QWidget *TFBaseVIPCZ::buildRechargePage()
     m_remark->setObjectName(QStringLiteral("edt_Remark"));
     m_remark->setToolTip(QStringLiteral("备注"));
     m_remark->setMaxLength(100);
-    QPushButton *recharge = button(QStringLiteral("充值"), QStringLiteral("sbt_CZ"));
+    QPushButton *recharge = formButton(QStringLiteral("充值"), QStringLiteral("sbt_CZ"));
     connect(recharge, &QPushButton::clicked, this, &TFBaseVIPCZ::sbt_CZClick);
     auto *form = new QFormLayout;
     auto *amountRow = new QHBoxLayout;
@@ -231,7 +222,7 @@ QWidget *TFBaseVIPCZ::buildRechargePage()
 QWidget *TFBaseVIPCZ::buildPrintPage()
 {
     auto *page = new QWidget;
-    QPushButton *design = button(QStringLiteral("打印格式设计"), QStringLiteral("sbt_Design"));
+    QPushButton *design = formButton(QStringLiteral("打印格式设计"), QStringLiteral("sbt_Design"));
     connect(design, &QPushButton::clicked, this, &TFBaseVIPCZ::sbt_DesignClick);
     auto *print = new DBCheckBox(QStringLiteral("打印充值单"), &m_settings, QStringLiteral("isPrint"));
     m_settingFields << print;

@@ -25,14 +25,6 @@ using namespace pk;
 
 namespace {
 
-QPushButton *button(const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // The list's columns; the card number is the member's key.
 const QStringList ListCaptions{QStringLiteral("会员类型"), QStringLiteral("卡号"), QStringLiteral("持卡人"),
                                QStringLiteral("性别"), QStringLiteral("使用状态"), QStringLiteral("卡内余额")};
@@ -64,7 +56,7 @@ TFBaseVIPCZope::TFBaseVIPCZope(QWidget *parent)
     m_to = new QLineEdit;
     m_to->setObjectName(QStringLiteral("edt_VIPTo"));
     m_to->setToolTip(QStringLiteral("卡号到"));
-    QPushButton *add = button(QStringLiteral("添加到列表"), QStringLiteral("sbt_Add"));
+    QPushButton *add = formButton(QStringLiteral("添加到列表"), QStringLiteral("sbt_Add"));
     connect(add, &QPushButton::clicked, this, &TFBaseVIPCZope::sbt_AddClick);
     auto *criteriaLayout = new QGridLayout(criteria);
     criteriaLayout->addWidget(new QLabel(QStringLiteral("会员类型")), 0, 0);
@@ -93,9 +85,9 @@ TFBaseVIPCZope::TFBaseVIPCZope(QWidget *parent)
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_grid->setColumnWidth(c, widths[c]);
 
-    QPushButton *remove = button(QStringLiteral("删除"), QStringLiteral("sbt_Delete"));
+    QPushButton *remove = formButton(QStringLiteral("删除"), QStringLiteral("sbt_Delete"));
     connect(remove, &QPushButton::clicked, this, &TFBaseVIPCZope::sbt_DeleteClick);
-    QPushButton *refresh = button(QStringLiteral("刷新"), QStringLiteral("sbt_Refresh"));
+    QPushButton *refresh = formButton(QStringLiteral("刷新"), QStringLiteral("sbt_Refresh"));
     connect(refresh, &QPushButton::clicked, this, &TFBaseVIPCZope::sbt_RefreshClick);
     auto *listCommands = new QHBoxLayout;
     listCommands->addStretch();
@@ -109,9 +101,9 @@ TFBaseVIPCZope::TFBaseVIPCZope(QWidget *parent)
     m_remark->setObjectName(QStringLiteral("edt_Remark"));
     m_remark->setToolTip(QStringLiteral("备注"));
     m_remark->setMaxLength(100);
-    QPushButton *recharge = button(QStringLiteral("批量充值"), QStringLiteral("sbt_CZ"));
+    QPushButton *recharge = formButton(QStringLiteral("批量充值"), QStringLiteral("sbt_CZ"));
     connect(recharge, &QPushButton::clicked, this, &TFBaseVIPCZope::sbt_CZClick);
-    QPushButton *close = button(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
+    QPushButton *close = formButton(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto *rechargeRow = new QHBoxLayout;
     rechargeRow->addWidget(new QLabel(QStringLiteral("充值金额")));

@@ -4,6 +4,7 @@
 #include "Ubasevipeditpwd.h"
 
 #include "core/numberformat.h"
+#include "framework/commandbar.h"
 #include "framework/dbgrid.h"
 #include "framework/fieldpanel.h"
 #include "framework/gridexport.h"
@@ -28,13 +29,6 @@ namespace {
 
 const QString MoneyMask = QStringLiteral("#,##0.00");
 const QString PointsMask = QStringLiteral("#,##0.##");
-
-QPushButton *button(const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 QLineEdit *shownField(const QString &column)
 {
@@ -91,18 +85,10 @@ TFBaseVIPFind::TFBaseVIPFind(QWidget *parent)
     m_pages->addTab(bonusPage(), QStringLiteral("【充值优惠策略】"));
     m_pages->addTab(ledgerPage(), QStringLiteral("【充值消费】"));
 
-    auto *exportButton = button("sbt_Export", QStringLiteral("导出EXCEL"));
-    connect(exportButton, &QPushButton::clicked, this, &TFBaseVIPFind::sbt_ExportClick);
-    auto *quit = button("sbt_Quit", QStringLiteral("关闭"));
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(exportButton);
-    buttons->addWidget(quit);
-
     auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    addOutputCommands(commands, {.exportRows = [this] { sbt_ExportClick(); }, .exportCaption = QStringLiteral("导出EXCEL")});
     layout->addWidget(m_pages, 1);
-    layout->addLayout(buttons);
 }
 
 QWidget *TFBaseVIPFind::cardPage()
@@ -116,14 +102,14 @@ QWidget *TFBaseVIPFind::cardPage()
         top->addWidget(edit, 1);
     }
 
-    auto *readCard = button("sbt_ReadCard", QStringLiteral("读卡"));
+    auto *readCard = formButton(QStringLiteral("读卡"), QStringLiteral("sbt_ReadCard"));
     connect(readCard, &QPushButton::clicked, this, &TFBaseVIPFind::sbt_ReadCardClick);
     m_number = new QLineEdit;
     m_number->setObjectName(QStringLiteral("edt_FindVIP"));
     connect(m_number, &QLineEdit::returnPressed, this, &TFBaseVIPFind::sbt_FindClick);
-    m_find = button("sbt_Find", QStringLiteral("查找"));
+    m_find = formButton(QStringLiteral("查找"), QStringLiteral("sbt_Find"));
     connect(m_find, &QPushButton::clicked, this, &TFBaseVIPFind::sbt_FindClick);
-    m_editPassword = button("sbt_EditPWD", QStringLiteral("修改卡密码"));
+    m_editPassword = formButton(QStringLiteral("修改卡密码"), QStringLiteral("sbt_EditPWD"));
     m_editPassword->hide();
     connect(m_editPassword, &QPushButton::clicked, this, &TFBaseVIPFind::sbt_EditPWDClick);
     auto *commands = new QHBoxLayout;
@@ -196,7 +182,7 @@ QWidget *TFBaseVIPFind::ledgerPage()
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    auto *query = button("sbt_Query", QStringLiteral("查询"));
+    auto *query = formButton(QStringLiteral("查询"), QStringLiteral("sbt_Query"));
     connect(query, &QPushButton::clicked, this, &TFBaseVIPFind::sbt_QueryClick);
     auto *range = new QHBoxLayout;
     range->addWidget(new QLabel(QStringLiteral("时间范围")));
@@ -351,7 +337,7 @@ void TFBaseVIPFind::sbt_QueryClick()
 
 void TFBaseVIPFind::sbt_ExportClick()
 {
-    if (!m_ledger || !allowed(right::Export))
+    if (!m_ledger)
         return;
     exportGrid(this, m_ledgerGrid);
 }

@@ -66,10 +66,7 @@ TFBaseVIPRK::TFBaseVIPRK(QWidget *parent)
     m_status->setFrameShape(QFrame::StyledPanel);
     m_status->setFrameShadow(QFrame::Sunken);
 
-    auto *close = new QPushButton(QStringLiteral("关闭"));
-    close->setObjectName(QStringLiteral("sbt_Close"));
-    // Enter belongs to the text box: the reader ends every card with it.
-    close->setAutoDefault(false);
+    auto *close = formButton(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     auto *row = new QHBoxLayout;

@@ -53,15 +53,6 @@ private:
     FieldLink *m_link = nullptr;
 };
 
-QPushButton *button(const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    // Enter in an edit must not press a button of the dialog.
-    b->setAutoDefault(false);
-    return b;
-}
-
 const QStringList Ports{QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
                         QStringLiteral("COM4"), QStringLiteral("COM5"), QStringLiteral("COM6")};
 
@@ -86,23 +77,16 @@ TFBaseVIPSet::TFBaseVIPSet(QWidget *parent)
     m_readerPage = buildReaderPage();
     m_pages->addTab(m_readerPage, QStringLiteral("【Varden卡设置】"));
 
-    m_save = button(QStringLiteral("保存"), QStringLiteral("sbt_Save"));
-    QPushButton *close = button(QStringLiteral("关闭"), QStringLiteral("sbt_Close"));
-    connect(m_save, &QPushButton::clicked, this, [this] {
-        if (allowed(right::Save))
-            sbt_SaveClick();
-    });
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(close);
-
     auto *layout = new QVBoxLayout(this);
+    CommandBar commands = CommandBar::atTop(this, layout);
+    m_save = commands.add({QStringLiteral("保存"), QStringLiteral("保存储值卡设置"), QStringLiteral("保存"), QStringLiteral("Save"), right::Save,
+                           commandkey::Save, QStyle::SP_DialogSaveButton},
+                          [this] { sbt_SaveClick(); });
+    addOutputCommands(commands, {.quitName = QStringLiteral("Close")});
     layout->addWidget(m_pages);
-    layout->addLayout(buttons);
 
     connect(&m_settings, &Dataset::fieldChanged, this, [this](int field) {
+        m_changed = true;
         if (field == m_settings.fieldIndex(u"CarType"))
             applyCardType();
     });
@@ -167,8 +151,8 @@ QWidget *TFBaseVIPSet::buildReaderPage()
     settings->addWidget(new IndexRadioGroup(QStringLiteral("卡片类型"), ChipTypes, 3, &m_settings, QStringLiteral("CarT")));
     settings->addWidget(new DBCheckBox(QStringLiteral("会员卡用Varden卡"), &m_settings, QStringLiteral("VIPVardenCard")));
 
-    QPushButton *connectReader = button(QStringLiteral("连接设备"), QStringLiteral("sbt_Connect"));
-    QPushButton *testCard = button(QStringLiteral("测试卡类型"), QStringLiteral("sbt_Test"));
+    QPushButton *connectReader = formButton(QStringLiteral("连接设备"), QStringLiteral("sbt_Connect"));
+    QPushButton *testCard = formButton(QStringLiteral("测试卡类型"), QStringLiteral("sbt_Test"));
     connect(connectReader, &QPushButton::clicked, this, &TFBaseVIPSet::sbt_ConnectClick);
     connect(testCard, &QPushButton::clicked, this, &TFBaseVIPSet::sbt_TestClick);
     auto *commands = new QHBoxLayout;
@@ -189,8 +173,14 @@ QLineEdit *TFBaseVIPSet::passwordEdit(const QString &name)
     edit->setObjectName(name);
     edit->setEchoMode(QLineEdit::Password);
     edit->setMaxLength(64);
-    // Only what the user types counts: a password untouched keeps the stored one.
-    connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setProperty("typed", true); });
+    // Only what the user types counts: a password untouched keeps the stored one. A typed
+    // password is a change of the settings row, which closing asks about.
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+        edit->setProperty("typed", true);
+        m_changed = true;
+        if (m_settings.isOpen() && !m_settings.isEditing())
+            m_settings.edit();
+    });
     return edit;
 }
 
@@ -215,11 +205,15 @@ void TFBaseVIPSet::showEvent(QShowEvent *event)
     } catch (const DbError &e) {
         showFieldError(this, userMessage(e));
     }
+    // A row started from the defaults is no change of the user's.
+    m_changed = false;
     host().WriteLog(formClass(), 0);
     showStoredPasswords();
     // The settings are the head office's: a branch sees them and cannot change them.
     const bool headOffice = host().bMasterDian();
-    m_save->setVisible(headOffice);
+    m_save.tool->setVisible(headOffice);
+    m_save.item->setVisible(headOffice);
+    m_save.key->setEnabled(headOffice);
     m_settingsGroup->setEnabled(headOffice);
     m_readerSettings->setEnabled(headOffice);
     applyCardType();
@@ -234,8 +228,12 @@ void TFBaseVIPSet::applyCardType()
 
 void TFBaseVIPSet::sbt_SaveClick()
 {
-    if (!m_settings.isOpen())
-        return;
+    if (m_settings.isOpen() && saveSettings())
+        host().showMessage(QStringLiteral("设置成功！"), QStringLiteral("提示"), MessageIcon::Information, this);
+}
+
+bool TFBaseVIPSet::saveSettings()
+{
     CardSettingsBook::NewPasswords passwords;
     if (m_centrePassword->property("typed").toBool())
         passwords.centre = m_centrePassword->text();
@@ -244,15 +242,16 @@ void TFBaseVIPSet::sbt_SaveClick()
     try {
         if (CardSettingsBook(host().DBCon()).save(m_settings, passwords) == CardSettingsBook::Outcome::PasswordNotEnciphered) {
             showFieldError(this, QStringLiteral("加密函数出错，不可以保存！"));
-            return;
+            return false;
         }
     } catch (const DbError &) {
         showFieldError(this, QStringLiteral("储值卡设置保存失败！"));
-        return;
+        return false;
     }
     showStoredPasswords();
+    m_changed = false;
     host().WriteLog(formClass(), 3);
-    host().showMessage(QStringLiteral("设置成功！"), QStringLiteral("提示"), MessageIcon::Information, this);
+    return true;
 }
 
 void TFBaseVIPSet::sbt_ConnectClick()
@@ -275,6 +274,12 @@ void TFBaseVIPSet::sbt_TestClick()
 
 bool TFBaseVIPSet::closingSteps()
 {
+    // Only the head office can change the settings.
+    if (m_changed && m_settings.isOpen() && host().bMasterDian()) {
+        const auto save = [this] { return allowed(right::Save) && saveSettings(); };
+        if (!settle(m_settingsDocument, save, [this] { m_settings.cancelUpdates(); }))
+            return false;
+    }
     m_reader.close();
     return true;
 }

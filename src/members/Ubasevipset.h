@@ -1,12 +1,13 @@
 #pragma once
 
+#include "framework/commandbar.h"
 #include "framework/tfbasecom.h"
 
 #include "core/dataset.h"
+#include "core/document.h"
 #include "services/members/devicelibraries.h"
 
 class QLineEdit;
-class QPushButton;
 class QTabWidget;
 class FieldPanel;
 
@@ -27,7 +28,8 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // An open reader is closed with the form.
+    // Unsaved settings are settled first (a refused save keeps the form open); an open
+    // reader is closed with the form.
     bool closingSteps() override;
 
 private:
@@ -39,8 +41,11 @@ private:
     void showStoredPasswords();
     // The reader page and the card password follow the card device at once.
     void applyCardType();
+    // False when the save was refused (the user was told why).
+    bool saveSettings();
 
     pk::Dataset m_settings;
+    pk::Document m_settingsDocument{m_settings};
     pk::ChipCardReader m_reader;
     QTabWidget *m_pages = nullptr;
     QWidget *m_readerPage = nullptr;
@@ -49,6 +54,8 @@ private:
     QWidget *m_cardPasswordGroup = nullptr;
     QLineEdit *m_centrePassword = nullptr;
     QLineEdit *m_cardPassword = nullptr;
-    QPushButton *m_save = nullptr;
+    CommandBar::Command m_save;
     bool m_opened = false;
+    // The user changed the settings since they were opened or saved.
+    bool m_changed = false;
 };
