@@ -46,11 +46,11 @@ CommandBar CommandBar::atTop(TFBase *form, QBoxLayout *layout)
     return CommandBar(form, toolBar, menuBar->addMenu(QStringLiteral("操作(&O)")));
 }
 
-CommandBar::Command CommandBar::add(const CommandSpec &spec, std::function<void()> handler)
+CommandBar::Command CommandBar::add(const CommandSpec &declared, std::function<void()> handler)
 {
     if (!handler)
-        throw std::logic_error("command " + spec.name.toStdString() + " has no handler");
-    const auto run = [form = m_form, right = spec.right, handler = std::move(handler)] {
+        throw std::logic_error("command " + declared.name.toStdString() + " has no handler");
+    const auto run = [form = m_form, right = declared.right, handler = std::move(handler)] {
         if (right != 0 && !form->allowed(right))
             return;
         // A command may wait on the database (another PC's lock): the user sees it waits.
@@ -59,21 +59,21 @@ CommandBar::Command CommandBar::add(const CommandSpec &spec, std::function<void(
         handler();
     };
     Command command;
-    if (!spec.button.isEmpty()) {
-        const QString caption = withKey(spec.button, spec.key, QStringLiteral("%1(&%2)"));
-        command.tool = spec.icon == QStyle::SP_CustomBase ? m_toolBar->addAction(caption)
-                                                          : m_toolBar->addAction(m_form->style()->standardIcon(spec.icon), caption);
-        command.tool->setObjectName(QStringLiteral("sbt_") + spec.name);
-        command.tool->setToolTip(spec.hint);
+    if (!declared.button.isEmpty()) {
+        const QString caption = withKey(declared.button, declared.key, QStringLiteral("%1(&%2)"));
+        command.tool = declared.icon == QStyle::SP_CustomBase ? m_toolBar->addAction(caption)
+                                                          : m_toolBar->addAction(m_form->style()->standardIcon(declared.icon), caption);
+        command.tool->setObjectName(QStringLiteral("sbt_") + declared.name);
+        command.tool->setToolTip(declared.hint);
         QObject::connect(command.tool, &QAction::triggered, m_form, run);
     }
-    if (!spec.menuText.isEmpty()) {
-        command.item = m_menu->addAction(withKey(spec.menuText, spec.key, QStringLiteral("%1\t%2")));
-        command.item->setObjectName(QStringLiteral("pm_") + spec.name);
+    if (!declared.menuText.isEmpty()) {
+        command.item = m_menu->addAction(withKey(declared.menuText, declared.key, QStringLiteral("%1\t%2")));
+        command.item->setObjectName(QStringLiteral("pm_") + declared.name);
         QObject::connect(command.item, &QAction::triggered, m_form, run);
     }
-    if (!spec.key.isEmpty()) {
-        command.key = new QShortcut(spec.key, m_form);
+    if (!declared.key.isEmpty()) {
+        command.key = new QShortcut(declared.key, m_form);
         QObject::connect(command.key, &QShortcut::activated, m_form, run);
     }
     return command;

@@ -60,7 +60,7 @@ public:
     };
 
     // Throws std::logic_error for a command without a handler: every command shown does something.
-    Command add(const CommandSpec &spec, std::function<void()> handler);
+    Command add(const CommandSpec &declared, std::function<void()> handler);
     void addSeparator(bool inMenuToo = true);
 
 private:

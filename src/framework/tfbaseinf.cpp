@@ -89,9 +89,9 @@ TFBaseInf::TFBaseInf(QWidget *parent)
     connect(&m_query, &pk::Dataset::viewReset, this, &TFBaseInf::updateMoveButtons);
 }
 
-void TFBaseInf::addCommand(const CommandSpec &spec, std::function<void()> handler)
+void TFBaseInf::addCommand(const CommandSpec &declared, std::function<void()> handler)
 {
-    const CommandBar::Command command = CommandBar(this, m_toolBar, m_menu).add(spec, std::move(handler));
+    const CommandBar::Command command = CommandBar(this, m_toolBar, m_menu).add(declared, std::move(handler));
     // With the record commands, before the moves and the print menu.
     if (QAction *previous = findChild<QAction *>(QStringLiteral("sbt_Pro")); command.tool && previous)
         m_toolBar->insertAction(previous, command.tool);

@@ -64,7 +64,7 @@ protected:
     // Where the concrete editor places its fields.
     QVBoxLayout *body() const { return m_body; }
     // A command of the concrete editor, after the frame's (with its right, as the frame's).
-    void addCommand(const CommandSpec &spec, std::function<void()> handler);
+    void addCommand(const CommandSpec &declared, std::function<void()> handler);
     FieldPanel *addPanel(QWidget *parent = nullptr);
     // A look-up whose list (key and shown text, read by `listStatement`) is read whenever the
     // record loads. With a dictionary class the button beside it (`buttonHint`) opens that

@@ -306,9 +306,9 @@ void TFBaseList::reload()
     Load(m_viewName, m_find);
 }
 
-CommandBar::Command TFBaseList::addCommand(const CommandSpec &spec, std::function<void()> handler)
+CommandBar::Command TFBaseList::addCommand(const CommandSpec &declared, std::function<void()> handler)
 {
-    const CommandBar::Command command = CommandBar(this, m_toolBar, m_menu).add(spec, std::move(handler));
+    const CommandBar::Command command = CommandBar(this, m_toolBar, m_menu).add(declared, std::move(handler));
     // Before the separator that sets "关闭" apart.
     auto placeBefore = [](QWidget *bar, QAction *added, QAction *quit) {
         if (!added || !quit)

@@ -86,7 +86,7 @@ protected:
     // Opens a record editor by class name on the current row, then reloads the list.
     void openEditor(const QString &editorClass, int mode);
     // A command of the concrete list, after the frame's and before "关闭".
-    CommandBar::Command addCommand(const CommandSpec &spec, std::function<void()> handler);
+    CommandBar::Command addCommand(const CommandSpec &declared, std::function<void()> handler);
     // Hands an editor what it needs before it is shown (record key, mode, rights, preset).
     virtual void prepareEditor(TFBaseInf *editor, int mode);
     // The row is deleted after the question: from the delete table, or by `remove` (a

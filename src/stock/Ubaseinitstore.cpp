@@ -39,13 +39,8 @@ const QString LayoutName = QStringLiteral("S_InitStoreGoodsSum");
 
 QList<Grouping> groupings()
 {
-    return {{QStringLiteral("类型"), QStringLiteral("B_GoodsType"), QStringLiteral("TypeID"), {{QStringLiteral("Name")}}, QStringLiteral("G.TypeID")},
-            {QStringLiteral("单位"), QStringLiteral("B_Goods"), QStringLiteral("G_Unit"), {{QStringLiteral("G_Unit")}}, QStringLiteral("G.G_Unit")},
-            {QStringLiteral("仓库"), QStringLiteral("B_Store"), QStringLiteral("StoreID"), {{QStringLiteral("S_Name")}}, QStringLiteral("S.StoreID")},
-            {QStringLiteral("规格"), QStringLiteral("B_Goods"), QStringLiteral("G_UnitRate"), {{QStringLiteral("G_UnitRate")}},
-             QStringLiteral("G.G_UnitRate")},
-            {QStringLiteral("货位"), QStringLiteral("B_Standy"), QStringLiteral("S_ID"), {{QStringLiteral("Name")}}, QStringLiteral("G.S_ID")},
-            {QStringLiteral("供应商"), QStringLiteral("B_Vendor"), QStringLiteral("V_ID"), {{QStringLiteral("V_Name")}}, QStringLiteral("G.V_ID")}};
+    using namespace goodsgrouping;
+    return {byType(), byUnit(), byStore(QStringLiteral("S.StoreID")), bySize(), byLocation(), byVendor()};
 }
 
 // The quantity cell opens for typing only when the worksheet allows it.

@@ -31,12 +31,8 @@ const QString LayoutName = QStringLiteral("printCheckGoods");
 
 QList<Grouping> groupings()
 {
-    return {{QStringLiteral("类型"), QStringLiteral("B_GoodsType"), QStringLiteral("TypeID"), {{QStringLiteral("Name")}}, QStringLiteral("G.TypeID")},
-            {QStringLiteral("单位"), QStringLiteral("B_Goods"), QStringLiteral("G_Unit"), {{QStringLiteral("G_Unit")}}, QStringLiteral("G.G_Unit")},
-            {QStringLiteral("规格"), QStringLiteral("B_Goods"), QStringLiteral("G_UnitRate"), {{QStringLiteral("G_UnitRate")}},
-             QStringLiteral("G.G_UnitRate")},
-            {QStringLiteral("货位"), QStringLiteral("B_Standy"), QStringLiteral("S_ID"), {{QStringLiteral("Name")}}, QStringLiteral("G.S_ID")},
-            {QStringLiteral("供应商"), QStringLiteral("B_Vendor"), QStringLiteral("V_ID"), {{QStringLiteral("V_Name")}}, QStringLiteral("G.V_ID")}};
+    using namespace goodsgrouping;
+    return {byType(), byUnit(), bySize(), byLocation(), byVendor()};
 }
 
 QList<GridColumn> sheetColumns()

@@ -20,6 +20,41 @@ enum NodeRole { CodeRole = Qt::UserRole + 1, EverythingRole };
 
 } // namespace
 
+namespace goodsgrouping {
+
+Grouping byType()
+{
+    return {QStringLiteral("类型"), QStringLiteral("B_GoodsType"), QStringLiteral("TypeID"), {{QStringLiteral("Name")}}, QStringLiteral("G.TypeID")};
+}
+
+Grouping byUnit()
+{
+    return {QStringLiteral("单位"), QStringLiteral("B_Goods"), QStringLiteral("G_Unit"), {{QStringLiteral("G_Unit")}}, QStringLiteral("G.G_Unit")};
+}
+
+Grouping bySize()
+{
+    return {QStringLiteral("规格"), QStringLiteral("B_Goods"), QStringLiteral("G_UnitRate"), {{QStringLiteral("G_UnitRate")}},
+            QStringLiteral("G.G_UnitRate")};
+}
+
+Grouping byLocation()
+{
+    return {QStringLiteral("货位"), QStringLiteral("B_Standy"), QStringLiteral("S_ID"), {{QStringLiteral("Name")}}, QStringLiteral("G.S_ID")};
+}
+
+Grouping byVendor()
+{
+    return {QStringLiteral("供应商"), QStringLiteral("B_Vendor"), QStringLiteral("V_ID"), {{QStringLiteral("V_Name")}}, QStringLiteral("G.V_ID")};
+}
+
+Grouping byStore(const QString &filterColumn)
+{
+    return {QStringLiteral("仓库"), QStringLiteral("B_Store"), QStringLiteral("StoreID"), {{QStringLiteral("S_Name")}}, filterColumn};
+}
+
+} // namespace goodsgrouping
+
 GroupingTree::GroupingTree(const QList<Grouping> &groupings, QWidget *parent)
     : QWidget(parent)
     , m_groupings(groupings)

@@ -21,6 +21,17 @@ struct Grouping
     QString filterColumn; // with the alias the worksheet's statement gives its table
 };
 
+// The goods groupings the stock worksheets offer, each form in its own order. A store
+// grouping filters the column its statement names the store by.
+namespace goodsgrouping {
+Grouping byType();
+Grouping byUnit();
+Grouping bySize();
+Grouping byLocation();
+Grouping byVendor();
+Grouping byStore(const QString &filterColumn);
+} // namespace goodsgrouping
+
 // The filter tree of the stock worksheets: radio buttons choose the grouping, the tree
 // shows its codes under a first node "全部", nested by their codes, and a click on a node
 // gives the condition that keeps the rows of that code and the codes below it (the rows

@@ -84,7 +84,7 @@ struct ReportTemplate
     bool toFile(const QString &path, QString *error) const;
     // A first template for a form's data: company and title, its columns, a count and the page numbers.
     static ReportTemplate standard(const ReportSource &source, const QString &name);
-    // Shelf labels of goods: name, specification, unit, retail and member price, barcode.
+    // Shelf labels of goods: name, size (规格), unit, retail and member price, barcode.
     static ReportTemplate shelfLabels(const QString &name);
 };
 
